@@ -1,0 +1,42 @@
+// The launch and delivery frames shared by every whole-text operation.
+
+#include "engine/frames.h"
+
+#include "engine/fault_injection.h"
+#include "platform/port.h"
+
+namespace brenlo {
+
+namespace internal {
+
+int StartWorkerThread(CTextEdit* self, const WCHAR* text, WorkerProc trampoline) {
+  if (text == nullptr) return -1;
+  self->m_pText = text;
+  WorkerStarted();
+  if (!port::StartDetachedThread(trampoline, self)) {
+    // No thread, no message; the launcher still reports that it started.
+    WorkerEnded();
+  }
+  return 0;
+}
+
+}  // namespace internal
+
+void DeliverResult(HWND hwnd, const WCHAR* text) {
+  port::SendToWindow(hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_TEXT,
+                     reinterpret_cast<LPARAM>(text));
+}
+
+void SendBegin(HWND hwnd) { port::SendToWindow(hwnd, WM_TEXTEDIT_BEGIN, 0, 0); }
+void SendProgress(HWND hwnd) { port::SendToWindow(hwnd, WM_TEXTEDIT_PROGRESS, 0, 0); }
+void PostProgress(HWND hwnd) { port::PostToWindow(hwnd, WM_TEXTEDIT_PROGRESS, 0, 0); }
+
+TextBlock NewTextBlock(std::size_t n) { return TextBlock(AllocateText(n)); }
+
+std::size_t TextLength(const WCHAR* text) {
+  const WCHAR* p = text;
+  while (*p != 0) ++p;
+  return static_cast<std::size_t>(p - text);
+}
+
+}  // namespace brenlo

@@ -1,0 +1,104 @@
+// The two frames every whole-text operation runs on, and the progress ticker
+// of the numbering workers.
+//
+// Launch frame: LaunchWorker stores the text in m_pText and starts a detached
+// worker thread with the object as its only argument.
+// Synchronous frame: an operation builds its text, then DeliverResult sends
+// it to the host window and returns once the host has handled it.
+#ifndef BRENLO_ENGINE_FRAMES_H_
+#define BRENLO_ENGINE_FRAMES_H_
+
+#include <memory>
+
+#include "engine/TextEdit.h"
+
+namespace brenlo {
+
+using WorkerProc = unsigned (*)(void* object);
+
+// Returns -1 for a null text (m_pText unchanged, nothing started), else
+// stores the text in m_pText, starts `Proc` on a detached thread and returns
+// 0. A thread that cannot be started is not reported (no message follows).
+// Usage: `return LaunchWorker<LineNoThreadProc>(this, text);`
+template <WorkerProc Proc>
+int LaunchWorker(CTextEdit* self, const WCHAR* text);
+
+// Runs a worker body and catches every exception, so that none leaves a
+// worker thread: a worker that fails ends without a result (its output is
+// released by the TextBlock that owns it) and the host lives on. Returns the
+// body's code, or `failed` when it threw. Workers call their body through
+// this: `return RunWorker([&]() -> unsigned { ... }, failedCode);`.
+template <typename Body>
+unsigned RunWorker(Body&& body, unsigned failed = static_cast<unsigned>(-1));
+
+// Sends WM_TEXTEDIT_RESULT (wParam TEXTEDIT_RESULT_TEXT) with `text`.
+// REQUIRES: text is not null and NUL-terminated. Returns when the host has
+// handled the message, or at once when there is no window.
+void DeliverResult(HWND hwnd, const WCHAR* text);
+
+// Sends (or, for PostProgress, posts) one message with wParam 0, lParam 0.
+void SendBegin(HWND hwnd);
+void SendProgress(HWND hwnd);
+void PostProgress(HWND hwnd);
+
+// An owned, uninitialised block of characters (never zero-filled, so pages
+// that the operation never writes are never touched).
+using TextBlock = std::unique_ptr<WCHAR[]>;
+// Allocates through the fault-injection hook; throws std::bad_alloc.
+TextBlock NewTextBlock(std::size_t n);
+
+// Length of a NUL-terminated text in characters.
+std::size_t TextLength(const WCHAR* text);
+
+// Progress of the numbering workers: K = count / 100 + 1 (truncating), the
+// counter starts at 1; each Line() adds 1 and, once the counter exceeds K,
+// sends WM_TEXTEDIT_PROGRESS and resets it to 0. So with count 100 the ticks
+// come at lines 2, 5, 8, ...; with K <= 0 at every line.
+class ProgressTicker {
+ public:
+  ProgressTicker(HWND hwnd, int expectedLines)
+      : hwnd_(hwnd), interval_(expectedLines / 100 + 1) {}
+  void Line() {
+    if (++counter_ > interval_) {
+      counter_ = 0;
+      SendProgress(hwnd_);
+    }
+  }
+
+ private:
+  HWND hwnd_;
+  int interval_;
+  int counter_ = 1;
+};
+
+namespace internal {
+// Counted around every launched worker thread (testing::WaitForWorkersIdle).
+void WorkerStarted();
+void WorkerEnded();
+int StartWorkerThread(CTextEdit* self, const WCHAR* text, WorkerProc trampoline);
+
+template <WorkerProc Proc>
+unsigned WorkerTrampoline(void* object) {
+  const unsigned code = Proc(object);
+  WorkerEnded();
+  return code;
+}
+}  // namespace internal
+
+template <WorkerProc Proc>
+int LaunchWorker(CTextEdit* self, const WCHAR* text) {
+  return internal::StartWorkerThread(self, text, &internal::WorkerTrampoline<Proc>);
+}
+
+template <typename Body>
+unsigned RunWorker(Body&& body, unsigned failed) {
+  try {
+    return body();
+  } catch (...) {
+    return failed;
+  }
+}
+
+}  // namespace brenlo
+
+#endif  // BRENLO_ENGINE_FRAMES_H_

@@ -1,0 +1,115 @@
+// CTextEdit's lifecycle and settings: construction, copying, the setters.
+// The operations live with their subsystems (lineno/, transforms/); the
+// tables' members in lineno/.
+
+#include <cstring>
+
+#include "engine/TextEdit.h"
+
+namespace {
+
+// Characters that "%d" prints for `value`: its digits, plus one for a minus.
+int DecimalWidth(int value) {
+  long long v = value;
+  int width = 1;
+  if (v < 0) {
+    ++width;
+    v = -v;
+  }
+  while (v >= 10) {
+    v /= 10;
+    ++width;
+  }
+  return width;
+}
+
+void AssignIfNotNull(std::basic_string<WCHAR>& field, const WCHAR* value) {
+  if (value != nullptr) field.assign(value);
+}
+
+}  // namespace
+
+CTextEdit::CTextEdit()
+    : m_hWnd(nullptr),
+      m_strLineNoAddress(1, WCHAR('N')),
+      m_nLineNoStart(0),
+      m_nLineNoStep(5),
+      m_nLineNoMax(2147483647),
+      m_nLineNoMaxWidth(10),
+      m_nLineNoDigitNumber(0),
+      m_bCommentEnd(true),
+      m_chCommentStart(WCHAR('(')),
+      m_chCommentEnd(WCHAR(')')),
+      m_pText(nullptr),
+      m_SkipLineNoChar{},
+      m_nCodeLienCount(100) {}
+
+CTextEdit::CTextEdit(const CTextEdit& other) : CTextEdit() { CopyFrom(other); }
+
+CTextEdit::~CTextEdit() {
+  m_pText = nullptr;
+  InitMapTables();
+}
+
+CTextEdit& CTextEdit::operator=(const CTextEdit& other) {
+  if (this != &other) CopyFrom(other);
+  return *this;
+}
+
+// REQUIRES: &other != this. Copies every field, the tables entry by entry
+// (their positions still point into the same texts as the source's).
+void CTextEdit::CopyFrom(const CTextEdit& other) {
+  m_hWnd = other.m_hWnd;
+  m_strLineNoAddress = other.m_strLineNoAddress;
+  m_strLineNoFilterChar = other.m_strLineNoFilterChar;
+  m_nLineNoStart = other.m_nLineNoStart;
+  m_nLineNoStep = other.m_nLineNoStep;
+  m_nLineNoMax = other.m_nLineNoMax;
+  m_nLineNoMaxWidth = other.m_nLineNoMaxWidth;
+  m_nLineNoDigitNumber = other.m_nLineNoDigitNumber;
+  m_bCommentEnd = other.m_bCommentEnd;
+  m_chCommentStart = other.m_chCommentStart;
+  m_chCommentEnd = other.m_chCommentEnd;
+  m_pText = other.m_pText;
+  std::memcpy(m_SkipLineNoChar, other.m_SkipLineNoChar, sizeof m_SkipLineNoChar);
+  m_strSkipChar = other.m_strSkipChar;
+  m_nCodeLienCount = other.m_nCodeLienCount;
+  m_strGotoKeyWord = other.m_strGotoKeyWord;
+  m_LineMapTable = other.m_LineMapTable;
+  m_GotoMapTable = other.m_GotoMapTable;
+}
+
+void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }
+void CTextEdit::SetLineNoAddress(const WCHAR* address) { AssignIfNotNull(m_strLineNoAddress, address); }
+void CTextEdit::SetLineNoFilterChar(const WCHAR* filter) { AssignIfNotNull(m_strLineNoFilterChar, filter); }
+void CTextEdit::SetLineNoStart(int start) { m_nLineNoStart = start; }
+void CTextEdit::SetLineNoStep(int step) { m_nLineNoStep = step; }
+
+void CTextEdit::SetLineNoMax(int max) {
+  m_nLineNoMax = max;
+  m_nLineNoMaxWidth = DecimalWidth(max);
+}
+
+void CTextEdit::SetLineNoDigitNumber(int digits) { m_nLineNoDigitNumber = digits; }
+void CTextEdit::SetCodeLienCount(int count) { m_nCodeLienCount = count; }
+
+void CTextEdit::SetCommentChar(WCHAR start, WCHAR end, bool hasEnd) {
+  m_chCommentStart = start;
+  m_bCommentEnd = hasEnd;
+  // Without a closing character the old one stays stored, unused.
+  if (hasEnd) m_chCommentEnd = end;
+}
+
+void CTextEdit::SetGotoKeyWord(const WCHAR* keyword) { AssignIfNotNull(m_strGotoKeyWord, keyword); }
+
+void CTextEdit::SetSikpLineNoChar(const WCHAR* chars) {
+  if (chars == nullptr) return;
+  for (; *chars != 0; ++chars) {
+    const unsigned c = static_cast<unsigned>(*chars);
+    if (c < 256) m_SkipLineNoChar[c] = 1;
+  }
+}
+
+void CTextEdit::SetSkipChar(const WCHAR* skip) { AssignIfNotNull(m_strSkipChar, skip); }
+
+WCHAR CTextEdit::GetLineEndChar(const WCHAR* /*text*/) { return WCHAR('\n'); }

@@ -1,0 +1,27 @@
+// The engine's seam in front of the platform. The engine reaches the host
+// window and the thread facility only through these calls; CMake picks the
+// file that implements them (port_posix.cc or port_win32.cc).
+//
+// All of them may be called from any thread.
+#ifndef BRENLO_PLATFORM_PORT_H_
+#define BRENLO_PLATFORM_PORT_H_
+
+#include "engine/TextEdit.h"
+
+namespace brenlo::port {
+
+// SendMessageW: returns after the window's thread handled the message; 0 at
+// once for a null or destroyed window.
+LRESULT SendToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// PostMessageW: queues the message and returns at once; false when it could
+// not be queued (null or destroyed window).
+bool PostToWindow(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Starts `proc(arg)` on a new detached thread at normal priority with the
+// default stack size. Returns false when no thread could be started.
+bool StartDetachedThread(unsigned (*proc)(void*), void* arg);
+
+}  // namespace brenlo::port
+
+#endif  // BRENLO_PLATFORM_PORT_H_

@@ -1,0 +1,51 @@
+// The platform-independent half of RecordingHost: recording and reading.
+
+#include "tests/support/recording_host.h"
+
+namespace brenlo::test {
+
+void RecordingHost::Record(UINT msg, WPARAM wParam, LPARAM lParam) {
+  Message m;
+  m.msg = msg;
+  m.wParam = wParam;
+  m.lParam = lParam;
+  if (msg == WM_TEXTEDIT_RESULT) {
+    const WCHAR* text = reinterpret_cast<const WCHAR*>(lParam);
+    m.textNull = text == nullptr;
+    if (text != nullptr) m.text = text;  // copied while the message is handled
+  }
+  messages_.push_back(std::move(m));
+  if (hook_) hook_(messages_.back());
+}
+
+bool RecordingHost::PumpUntilResult(int timeoutMs) {
+  return PumpUntil([this] { return results() > 0; }, timeoutMs);
+}
+
+Text RecordingHost::result() const {
+  for (const Message& m : messages_)
+    if (m.msg == WM_TEXTEDIT_RESULT) return m.text;
+  return Text();
+}
+
+int RecordingHost::Count(UINT msg) const {
+  int n = 0;
+  for (const Message& m : messages_) n += m.msg == msg;
+  return n;
+}
+
+std::string RecordingHost::Trace() const {
+  std::string out;
+  for (const Message& m : messages_) {
+    if (!out.empty()) out += ' ';
+    switch (m.msg) {
+      case WM_TEXTEDIT_BEGIN: out += "BEGIN"; break;
+      case WM_TEXTEDIT_PROGRESS: out += "PROGRESS"; break;
+      case WM_TEXTEDIT_RESULT: out += "RESULT"; break;
+      default: out += "MSG" + std::to_string(m.msg);
+    }
+  }
+  return out;
+}
+
+}  // namespace brenlo::test
