@@ -1,0 +1,38 @@
+// DeleteEmptyLine: lines of whitespace alone out, and the leading whitespace
+// of every line that stays.
+
+#include <string>
+
+#include "engine/TextEdit.h"
+#include "engine/char_class.h"
+#include "engine/fault_injection.h"
+#include "engine/frames.h"
+
+// Skipping whitespace before each line ('\r' and '\n' are whitespace) passes
+// over every empty or blank line together with the indentation of the next
+// line that holds something. A kept line is copied from its first
+// non-whitespace character up to and including its '\n', so it keeps its
+// inner and trailing whitespace and its own line end ("\r\n" or "\n"); a
+// last line without '\n' gets none. A lone '\r' inside a line is content.
+int CTextEdit::DeleteEmptyLine(const WCHAR* text) {
+  if (text == nullptr) return -1;
+  m_pText = text;
+
+  const std::size_t n = brenlo::TextLength(text);
+  std::basic_string<WCHAR> out;
+  brenlo::CheckAllocation();
+  out.reserve(n);  // the result is never longer than the input
+
+  const WCHAR* p = text;
+  for (;;) {
+    while (brenlo::IsWhitespace(*p)) ++p;
+    if (*p == 0) break;
+    const WCHAR* line = p;
+    for (WCHAR c = *p; c != 0 && c != u'\n'; c = *++p) {
+    }
+    if (*p == u'\n') ++p;
+    out.append(line, static_cast<std::size_t>(p - line));
+  }
+  brenlo::DeliverResult(m_hWnd, out.c_str());
+  return 0;
+}

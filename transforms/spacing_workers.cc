@@ -1,0 +1,64 @@
+// AddSpaceChar, AddSpaceChar_NOMT and NormalMode, and their workers: the
+// spacing rule over the whole text into one block sized once, delivered in
+// one WM_TEXTEDIT_RESULT.
+
+#include "engine/TextEdit.h"
+#include "engine/frames.h"
+#include "transforms/spacing.h"
+#include "transforms/workers.h"
+
+namespace {
+
+constexpr unsigned kNoResult = static_cast<unsigned>(-1);
+
+}  // namespace
+
+int CTextEdit::AddSpaceChar(const WCHAR* text) {
+  return brenlo::LaunchWorker<AddSpaceCharThreadProc>(this, text);
+}
+
+// A null text is refused before m_pText is touched, as by every other
+// operation; otherwise the worker runs here and its code is the answer.
+int CTextEdit::AddSpaceChar_NOMT(const WCHAR* text) {
+  if (text == nullptr) return -1;
+  m_pText = text;
+  return static_cast<int>(AddSpaceCharThreadProc(this));
+}
+
+int CTextEdit::NormalMode(const WCHAR* text) {
+  return brenlo::LaunchWorker<NormalModeThreadProc>(this, text);
+}
+
+unsigned AddSpaceCharThreadProc(void* object) {
+  return brenlo::RunWorker(
+      [object]() -> unsigned {
+        CTextEdit* self = static_cast<CTextEdit*>(object);
+        if (self == nullptr || self->m_pText == nullptr) return kNoResult;
+        const WCHAR* text = self->m_pText;
+        brenlo::TextBlock block =
+            brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
+        if (self->InternalAddSpaceChar(text, block.get()) != 0) return kNoResult;
+        brenlo::DeliverResult(self->m_hWnd, block.get());
+        return 0;
+      },
+      kNoResult);
+}
+
+// One tick is posted before each token and never waited for, so ticks may
+// still be queued when the (sent) result is handled.
+unsigned NormalModeThreadProc(void* object) {
+  return brenlo::RunWorker(
+      [object]() -> unsigned {
+        CTextEdit* self = static_cast<CTextEdit*>(object);
+        if (self == nullptr || self->m_pText == nullptr) return kNoResult;
+        const WCHAR* text = self->m_pText;
+        const HWND hwnd = self->m_hWnd;
+        brenlo::TextBlock block =
+            brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
+        brenlo::transforms::ApplySpacingRule(text, block.get(), WCHAR('\t'),
+                                             [hwnd] { brenlo::PostProgress(hwnd); });
+        brenlo::DeliverResult(hwnd, block.get());
+        return 0;
+      },
+      kNoResult);
+}
