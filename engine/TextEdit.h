@@ -155,6 +155,31 @@ class BRENLO_API CTextEdit {
   friend unsigned CompactModeThreadProc(void* object);
 
   void CopyFrom(const CTextEdit& other);
+
+  // Where a jump-map position came from. A numbering or deleting run has a
+  // process-wide unique id (never 0) while it runs; every position the
+  // library records is tagged with the id of the run that recorded it, or 0
+  // outside any run. InsertLineMapTable writes only through positions tagged
+  // 0 or with the id of the run now in progress, so no run writes into an
+  // earlier run's freed output or into a host text that a deleting run
+  // scanned, even when a new buffer sits at a freed one's address.
+  struct GotoPositionTag {
+    WCHAR* pos;
+    unsigned long long run;  // 0: recorded outside any run
+    int digits;              // old digits at a reserved field; 0 if none
+  };
+
+  // Appends `pos` under `no` to m_GotoMapTable and its tag, with the
+  // current run's id. A null position records nothing.
+  void RecordGotoPosition(int no, WCHAR* pos, int digits);
+  // The tags of `no`, rebuilt when needed so that entry i describes entry i
+  // of `positions` (the host may have edited m_GotoMapTable directly).
+  std::vector<GotoPositionTag>& SyncGotoTags(int no, const std::vector<WCHAR*>& positions);
+
+  // Parallel to m_GotoMapTable; copied and emptied with it.
+  std::unordered_map<int, std::vector<GotoPositionTag>> m_GotoMapTags;
+  // The id of the numbering or deleting run in progress; 0 between runs.
+  unsigned long long m_nRunId = 0;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

@@ -77,6 +77,7 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_strGotoKeyWord = other.m_strGotoKeyWord;
   m_LineMapTable = other.m_LineMapTable;
   m_GotoMapTable = other.m_GotoMapTable;
+  m_GotoMapTags = other.m_GotoMapTags;  // where each position came from
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }

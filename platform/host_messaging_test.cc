@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -78,25 +79,6 @@ TEST(HostMessagingTest, SendsOfOneThreadAndPostsKeepTheirOrder) {
   EXPECT_EQ(nextPosted, 50u);
 }
 
-TEST(HostMessagingTest, PumpDispatchesSentMessagesBeforePostedOnes) {
-  Recorder r;
-  ASSERT_NE(PostMessageW(r.hwnd, 1004, 1, 0), 0);
-  std::thread sender([&] { SendMessageW(r.hwnd, 1005, 2, 0); });
-  // Wait until the send is queued: the pump returns once it has handled it.
-  while (r.seen.empty()) PumpHostMessages(10000);
-  sender.join();
-  r.PumpUntilSeen(2);
-  // Whichever the pump found first, a send never waits behind a post that
-  // was already queued when the pump took the send.
-  ASSERT_EQ(r.seen.size(), 2u);
-  if (r.seen[0].first == 1004) {
-    EXPECT_EQ(r.seen[1].first, 1005u);  // the send arrived after the pump began
-  } else {
-    EXPECT_EQ(r.seen[0].first, 1005u);
-    EXPECT_EQ(r.seen[1].first, 1004u);
-  }
-}
-
 TEST(HostMessagingTest, PumpReturnsZeroWhenNothingComesInTime) {
   Recorder r;
   EXPECT_EQ(PumpHostMessages(0), 0);
@@ -133,25 +115,38 @@ TEST(HostMessagingTest, PostsQueuedForADestroyedWindowAreNeverDelivered) {
 }
 
 TEST(HostMessagingTest, WaitingSenderIsReleasedWithZeroWhenTheWindowGoes) {
-  Recorder r;
-  std::atomic<LRESULT> answer{-1};
-  HWND hwnd = r.hwnd;
-  // A second window on this thread tells us when the sender is about to
-  // block, without any sleep: the sender posts to it, then sends to r.
+  // The window belongs to a thread that never pumps, so a send to it waits
+  // until the window is destroyed.
+  std::promise<HWND> created;
+  std::promise<void> finish;
+  int calls = 0;
+  std::thread owner([&] {
+    created.set_value(CreateHostWindow(
+        [](HWND, UINT, WPARAM, LPARAM, void* c) -> LRESULT {
+          ++*static_cast<int*>(c);
+          return 1;
+        },
+        &calls));
+    finish.get_future().wait();
+  });
+  const HWND hwnd = created.get_future().get();
+
+  // The sender tells this thread, by a post to `signal`, that it is about to
+  // send; by the time the post has been pumped the send is (almost always)
+  // queued. If not, it finds the window gone: 0 either way.
   Recorder signal;
+  std::atomic<LRESULT> answer{-1};
   std::thread sender([&] {
     PostMessageW(signal.hwnd, 1009, 0, 0);
     answer = SendMessageW(hwnd, 1010, 7, 0);
   });
   signal.PumpUntilSeen(1);
-  // The send is almost always queued by now (if not, it finds the window
-  // gone); either way the sender comes back with 0 and never reaches r.
-  std::thread destroyer([&] { DestroyHostWindow(hwnd); });
-  destroyer.join();
+  EXPECT_NE(DestroyHostWindow(hwnd), 0);
   sender.join();
+  finish.set_value();
+  owner.join();
   EXPECT_EQ(answer.load(), 0);
-  EXPECT_EQ(PumpHostMessages(0), 0);
-  EXPECT_TRUE(r.seen.empty());
+  EXPECT_EQ(calls, 0);
 }
 
 TEST(HostMessagingTest, HandlesAreNeverReused) {

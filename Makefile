@@ -1,0 +1,44 @@
+# Brenlo's entry points. `make test` is what CI runs; every target installs
+# what it needs first (make deps).
+
+SHELL := /bin/bash
+.DEFAULT_GOAL := test
+
+# The suites make test runs, in order: the Linux build, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build
+# cross-built with MinGW-w64 and run under Wine.
+TEST_PRESETS := linux asan windows
+
+.PHONY: deps build test run clean $(addprefix test-,$(TEST_PRESETS))
+
+deps:
+	@bash scripts/deps.sh
+
+build: deps
+	cmake --preset linux
+	cmake --build --preset linux
+
+test: deps
+	@set -e; for p in $(TEST_PRESETS); do \
+	  echo "=== $$p ==="; \
+	  cmake --preset $$p >/dev/null; \
+	  cmake --build --preset $$p; \
+	  ctest --preset $$p; \
+	done
+
+$(addprefix test-,$(TEST_PRESETS)): test-%: deps
+	cmake --preset $* >/dev/null
+	cmake --build --preset $*
+	ctest --preset $*
+
+# Shows the library at work on a small example program.
+run: build
+	@echo "--- examples/sample.nc"
+	@cat examples/sample.nc
+	@echo "--- brenlo renumber examples/sample.nc"
+	@./build/linux/bin/brenlo renumber examples/sample.nc
+	@echo "--- brenlo upper examples/sample.nc | brenlo delete-empty"
+	@./build/linux/bin/brenlo upper examples/sample.nc | ./build/linux/bin/brenlo delete-empty
+
+clean:
+	rm -rf build
