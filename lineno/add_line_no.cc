@@ -1,0 +1,156 @@
+// Renumbering: AddLineNo, ResetLineNo and their worker, LineNoThreadProc.
+//
+// One pass over the text. Each line gets a fresh line-number word (the
+// address, the next number of the sequence zero-filled to the digit count,
+// one space) unless it begins with a filter character; an old word is
+// replaced and its number entered in the line map, which also fills in the
+// jumps that were waiting for it; then the line's own jump is rewritten or
+// reserved in place (CTextEdit::FindGotoLineNo).
+//
+// The output is one block sized for the worst case before the run, so it
+// never moves and the positions the jump map holds into it stay valid until
+// the run frees it.
+
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "engine/TextEdit.h"
+#include "engine/fault_injection.h"
+#include "engine/frames.h"
+#include "lineno/decimal.h"
+#include "lineno/line_start.h"
+#include "lineno/run_scope.h"
+#include "lineno/text_shape.h"
+#include "lineno/workers.h"
+
+namespace brenlo {
+namespace {
+
+// The running line numbers. The sum is computed wide, so that it cannot
+// overflow: a sum above the maximum, or outside the 32-bit range either
+// way, starts the sequence over.
+class NumberSequence {
+ public:
+  NumberSequence(int start, int step, int max) : start_(start), step_(step), max_(max), current_(start) {}
+
+  // The number for this line; advances to the next.
+  int Next() {
+    const int number = current_;
+    const long long next = static_cast<long long>(current_) + step_;
+    current_ = (next > max_ || next > INT_MAX || next < INT_MIN) ? start_ : static_cast<int>(next);
+    return number;
+  }
+
+ private:
+  const int start_;
+  const int step_;
+  const int max_;
+  int current_;
+};
+
+// a + b, a * b, or bad_alloc when the size would not fit: a block that
+// cannot be sized cannot be allocated.
+std::size_t AddSize(std::size_t a, std::size_t b) {
+  if (a > std::numeric_limits<std::size_t>::max() - b) throw std::bad_alloc();
+  return a + b;
+}
+std::size_t MulSize(std::size_t a, std::size_t b) {
+  if (b != 0 && a > std::numeric_limits<std::size_t>::max() / b) throw std::bad_alloc();
+  return a * b;
+}
+
+// The most characters the output can take: every line grows by at most one
+// prefix (address, the number with at least `digitCount` digits, a space)
+// and by the widening of one jump target: a known target by at most 10 (an
+// 11-character number over one old digit), a reserved field by at most its
+// width less one. Plus the NUL.
+std::size_t OutputCapacity(const TextShape& shape, std::size_t addressLength, int digitCount, int width) {
+  const std::size_t number = static_cast<std::size_t>(std::max(digitCount, kMaxDecimalChars));
+  const std::size_t prefix = AddSize(AddSize(addressLength, number), 1);
+  const std::size_t widen = static_cast<std::size_t>(std::max(kMaxDecimalChars - 1, width - 1));
+  const std::size_t perLine = AddSize(prefix, widen);
+  return AddSize(AddSize(shape.length, MulSize(shape.lines, perLine)), 1);
+}
+
+WCHAR* WritePrefix(WCHAR* out, const std::basic_string<WCHAR>& address, int number, int digitCount) {
+  out = std::copy(address.begin(), address.end(), out);
+  out += WriteDecimal(out, number, digitCount);
+  *out++ = u' ';
+  return out;
+}
+
+// Writes the numbered lines of `text` from `w` on and returns the position
+// just past the last line. REQUIRES: the block at `w` holds OutputCapacity
+// characters for `text`.
+WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, int digitCount, ProgressTicker& ticker, WCHAR* w) {
+  const std::basic_string<WCHAR>& address = edit.m_strLineNoAddress;
+  const LineStartSyntax syntax{address, edit.m_strLineNoFilterChar};
+  NumberSequence sequence(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax);
+  const WCHAR* line = text;
+  while (*line != 0) {
+    const WCHAR* const lineEnd = FindLineEnd(line);
+    const LineStartMatch start = ClassifyLineStart(line, lineEnd, syntax);
+    int newNumber = 0;
+    if (start.rule != LineStart::kFiltered) {
+      newNumber = sequence.Next();
+      w = WritePrefix(w, address, newNumber, digitCount);
+    }
+    WCHAR* const body = w;
+    w = std::copy(start.rest, lineEnd, w);
+    // The line's own entry comes before its jump is scanned, so a jump to
+    // its own old number is a known target.
+    if (start.digits != nullptr) edit.InsertLineMapTable(ReadDecimal(start.digits, start.digitsEnd), newNumber);
+    w = edit.FindGotoLineNo(body, w);
+    if (*lineEnd == u'\n') {
+      *w++ = u'\n';
+      line = lineEnd + 1;
+    } else {
+      line = lineEnd;
+    }
+    ticker.Line();
+  }
+  return w;
+}
+
+// REQUIRES: `runId` is the object's run-id field.
+unsigned NumberLines(CTextEdit& edit, unsigned long long& runId) {
+  const HWND hwnd = edit.m_hWnd;
+  const int digitCount = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
+  const TextShape shape = MeasureText(edit.m_pText);
+  TextBlock out =
+      NewTextBlock(OutputCapacity(shape, edit.m_strLineNoAddress.size(), digitCount, edit.m_nLineNoMaxWidth));
+  CheckAllocation();
+  edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
+
+  ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
+  SendBegin(hwnd);
+  WCHAR* end;
+  {
+    // The run ends before its result is sent: from that message on the
+    // host owns the object again, so nothing of it is touched afterwards.
+    const RunScope run(runId);
+    end = NumberEachLine(edit, edit.m_pText, digitCount, ticker, out.get());
+  }
+  *end = 0;
+  DeliverResult(hwnd, out.get());
+  return 0;
+}
+
+}  // namespace
+}  // namespace brenlo
+
+unsigned LineNoThreadProc(void* object) {
+  if (object == nullptr) return static_cast<unsigned>(-1);
+  CTextEdit* const self = static_cast<CTextEdit*>(object);
+  if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
+  return brenlo::RunWorker([self]() -> unsigned { return brenlo::NumberLines(*self, self->m_nRunId); });
+}
+
+int CTextEdit::AddLineNo(const WCHAR* text) { return brenlo::LaunchWorker<LineNoThreadProc>(this, text); }
+
+// The same operation under a second name.
+int CTextEdit::ResetLineNo(const WCHAR* text) { return brenlo::LaunchWorker<LineNoThreadProc>(this, text); }

@@ -1,0 +1,99 @@
+// Deleting line numbers: DeleteLineNo and its worker, DeleteLineNoThreadProc.
+//
+// Two passes over the host's text. The first enters every jump target of the
+// program in the jump map (CTextEdit::FindGotoLineToTable); the second copies
+// the text line by line and drops each line-number word whose number is no
+// jump target, with the spaces after its digits. A word that a jump names is
+// kept byte for byte, so every jump still finds its line.
+//
+// The output never outgrows the input: one block of its length plus one,
+// filled strictly forward. Storage running out in either pass ends the
+// passes; what was written so far is sent as the result.
+
+#include <algorithm>
+#include <new>
+
+#include "engine/TextEdit.h"
+#include "engine/frames.h"
+#include "lineno/decimal.h"
+#include "lineno/line_start.h"
+#include "lineno/run_scope.h"
+#include "lineno/text_shape.h"
+#include "lineno/workers.h"
+
+namespace brenlo {
+namespace {
+
+// First pass: every line's jump target into the jump map. The positions
+// recorded point into the host's text; nothing is written through them.
+void CollectJumpTargets(CTextEdit& edit, const WCHAR* text) {
+  // The scanner takes mutable positions (the jump map stores them so); the
+  // host's text is only read.
+  WCHAR* line = const_cast<WCHAR*>(text);
+  while (*line != 0) {
+    WCHAR* const lineEnd = const_cast<WCHAR*>(FindLineEnd(line));
+    edit.FindGotoLineToTable(line, lineEnd);
+    if (*lineEnd == 0) break;
+    line = lineEnd + 1;
+  }
+}
+
+// Second pass. Allocates nothing: classifying compares the letter run in
+// place, and the target test is a lookup. `*w` stays the write position
+// after every line.
+void CopyWithoutNumbers(CTextEdit& edit, const WCHAR* text, ProgressTicker& ticker, WCHAR** w) {
+  const LineStartSyntax syntax{edit.m_strLineNoAddress, {}};  // no filter here
+  const WCHAR* line = text;
+  while (*line != 0) {
+    ticker.Line();  // before the line is handled
+    const WCHAR* const lineEnd = FindLineEnd(line);
+    const LineStartMatch start = ClassifyLineStart(line, lineEnd, syntax);
+    const WCHAR* from = start.rest;
+    if (start.digits != nullptr) {
+      // The range includes the spaces after the digits; they end the
+      // conversion and do not change the value. Digits alone never give -1,
+      // so no value here is mistaken for a missing entry.
+      const int number = ReadDecimal(start.digits, start.rest);
+      if (edit.FindGotoMapLine(number) == 1) from = line;  // a target keeps its word
+    }
+    const WCHAR* const copyEnd = *lineEnd == u'\n' ? lineEnd + 1 : lineEnd;
+    *w = std::copy(from, copyEnd, *w);
+    line = copyEnd;
+  }
+}
+
+// REQUIRES: `runId` is the object's run-id field.
+unsigned DeleteNumbers(CTextEdit& edit, unsigned long long& runId) {
+  const WCHAR* const text = edit.m_pText;
+  const HWND hwnd = edit.m_hWnd;
+  TextBlock out = NewTextBlock(TextLength(text) + 1);
+  ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
+  SendBegin(hwnd);
+
+  WCHAR* w = out.get();
+  try {
+    // The run ends before its result is sent: from that message on the
+    // host owns the object again.
+    const RunScope run(runId);
+    CollectJumpTargets(edit, text);
+    CopyWithoutNumbers(edit, text, ticker, &w);
+  } catch (const std::bad_alloc&) {
+    // The text up to the failure is the result: empty when the first pass
+    // failed (the second pass allocates nothing).
+  }
+  *w = 0;
+  DeliverResult(hwnd, out.get());
+  return 0;
+}
+
+}  // namespace
+}  // namespace brenlo
+
+unsigned DeleteLineNoThreadProc(void* object) {
+  if (object == nullptr) return static_cast<unsigned>(-1);
+  CTextEdit* const self = static_cast<CTextEdit*>(object);
+  if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
+  return brenlo::RunWorker([self]() -> unsigned { return brenlo::DeleteNumbers(*self, self->m_nRunId); });
+}
+
+int CTextEdit::DeleteLineNo(const WCHAR* text) { return brenlo::LaunchWorker<DeleteLineNoThreadProc>(this, text); }
