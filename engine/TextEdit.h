@@ -56,6 +56,10 @@
 #define WM_TEXTEDIT_RESULT 1127    // every operation: wParam 3, lParam text
 #define TEXTEDIT_RESULT_TEXT 3     // the wParam of every WM_TEXTEDIT_RESULT
 
+namespace brenlo::lineno {
+class RunState;  // internal: one numbering or deleting run in progress
+}  // namespace brenlo::lineno
+
 class BRENLO_API CTextEdit {
  public:
   // Every field takes its default (see the field list below).
@@ -157,12 +161,12 @@ class BRENLO_API CTextEdit {
   void CopyFrom(const CTextEdit& other);
 
   // Where a jump-map position came from. A numbering or deleting run has a
-  // process-wide unique id (never 0) while it runs; every position the
-  // library records is tagged with the id of the run that recorded it, or 0
-  // outside any run. InsertLineMapTable writes only through positions tagged
-  // 0 or with the id of the run now in progress, so no run writes into an
-  // earlier run's freed output or into a host text that a deleting run
-  // scanned, even when a new buffer sits at a freed one's address.
+  // process-wide unique id (never 0); every position the library records is
+  // tagged with the id of the run that recorded it, or 0 outside any run.
+  // InsertLineMapTable writes only through positions tagged 0 or with the id
+  // of the run now in progress, so no run writes into an earlier run's freed
+  // output or into a host text that a deleting run scanned, even when a new
+  // buffer sits at a freed one's address.
   struct GotoPositionTag {
     WCHAR* pos;
     unsigned long long run;  // 0: recorded outside any run
@@ -178,8 +182,11 @@ class BRENLO_API CTextEdit {
 
   // Parallel to m_GotoMapTable; copied and emptied with it.
   std::unordered_map<int, std::vector<GotoPositionTag>> m_GotoMapTags;
-  // The id of the numbering or deleting run in progress; 0 between runs.
-  unsigned long long m_nRunId = 0;
+  // The numbering or deleting run in progress, owned by its worker; null
+  // between runs. Not copied.
+  brenlo::lineno::RunState* m_pRun = nullptr;
+  // The id of the run in progress, or 0.
+  unsigned long long RunId() const;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

@@ -23,11 +23,11 @@
 #include "engine/frames.h"
 #include "lineno/decimal.h"
 #include "lineno/line_start.h"
-#include "lineno/run_scope.h"
+#include "lineno/run_state.h"
 #include "lineno/text_shape.h"
 #include "lineno/workers.h"
 
-namespace brenlo {
+namespace brenlo::lineno {
 namespace {
 
 // The running line numbers. The sum is computed wide, so that it cannot
@@ -116,8 +116,8 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, int digitCount, Progre
   return w;
 }
 
-// REQUIRES: `runId` is the object's run-id field.
-unsigned NumberLines(CTextEdit& edit, unsigned long long& runId) {
+// REQUIRES: `runSlot` is the object's m_pRun.
+unsigned NumberLines(CTextEdit& edit, RunState*& runSlot) {
   const HWND hwnd = edit.m_hWnd;
   const int digitCount = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   const TextShape shape = MeasureText(edit.m_pText);
@@ -126,13 +126,13 @@ unsigned NumberLines(CTextEdit& edit, unsigned long long& runId) {
   CheckAllocation();
   edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
 
-  ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
-  SendBegin(hwnd);
   WCHAR* end;
   {
     // The run ends before its result is sent: from that message on the
     // host owns the object again, so nothing of it is touched afterwards.
-    const RunScope run(runId);
+    const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
+    ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
+    SendBegin(hwnd);
     end = NumberEachLine(edit, edit.m_pText, digitCount, ticker, out.get());
   }
   *end = 0;
@@ -141,13 +141,13 @@ unsigned NumberLines(CTextEdit& edit, unsigned long long& runId) {
 }
 
 }  // namespace
-}  // namespace brenlo
+}  // namespace brenlo::lineno
 
 unsigned LineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker([self]() -> unsigned { return brenlo::NumberLines(*self, self->m_nRunId); });
+  return brenlo::RunWorker([self]() -> unsigned { return brenlo::lineno::NumberLines(*self, self->m_pRun); });
 }
 
 int CTextEdit::AddLineNo(const WCHAR* text) { return brenlo::LaunchWorker<LineNoThreadProc>(this, text); }

@@ -6,7 +6,7 @@
 
 #include "engine/char_class.h"
 
-namespace brenlo {
+namespace brenlo::lineno {
 
 int ReadDecimal(const WCHAR* begin, const WCHAR* end) {
   const WCHAR* p = begin;
@@ -57,4 +57,4 @@ int DecimalLength(int value) {
   return length;
 }
 
-}  // namespace brenlo
+}  // namespace brenlo::lineno

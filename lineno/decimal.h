@@ -8,7 +8,7 @@
 
 #include "engine/TextEdit.h"
 
-namespace brenlo {
+namespace brenlo::lineno {
 
 // The most characters WriteDecimal produces with minWidth 0: ten digits and
 // a minus sign.
@@ -32,6 +32,6 @@ int WriteDecimal(WCHAR* out, int value, int minWidth);
 // The number of characters WriteDecimal(out, value, 0) writes.
 int DecimalLength(int value);
 
-}  // namespace brenlo
+}  // namespace brenlo::lineno
 
 #endif  // BRENLO_LINENO_DECIMAL_H_

@@ -17,11 +17,11 @@
 #include "engine/frames.h"
 #include "lineno/decimal.h"
 #include "lineno/line_start.h"
-#include "lineno/run_scope.h"
+#include "lineno/run_state.h"
 #include "lineno/text_shape.h"
 #include "lineno/workers.h"
 
-namespace brenlo {
+namespace brenlo::lineno {
 namespace {
 
 // First pass: every line's jump target into the jump map. The positions
@@ -39,9 +39,10 @@ void CollectJumpTargets(CTextEdit& edit, const WCHAR* text) {
 }
 
 // Second pass. Allocates nothing: classifying compares the letter run in
-// place, and the target test is a lookup. `*w` stays the write position
-// after every line.
-void CopyWithoutNumbers(CTextEdit& edit, const WCHAR* text, ProgressTicker& ticker, WCHAR** w) {
+// place, and the target test is the run's key filter, then a lookup. `*w`
+// stays the write position after every line.
+void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text, ProgressTicker& ticker,
+                        WCHAR** w) {
   const LineStartSyntax syntax{edit.m_strLineNoAddress, {}};  // no filter here
   const WCHAR* line = text;
   while (*line != 0) {
@@ -54,7 +55,7 @@ void CopyWithoutNumbers(CTextEdit& edit, const WCHAR* text, ProgressTicker& tick
       // conversion and do not change the value. Digits alone never give -1,
       // so no value here is mistaken for a missing entry.
       const int number = ReadDecimal(start.digits, start.rest);
-      if (edit.FindGotoMapLine(number) == 1) from = line;  // a target keeps its word
+      if (run.MayHaveKey(number) && edit.FindGotoMapLine(number) == 1) from = line;  // a target keeps its word
     }
     const WCHAR* const copyEnd = *lineEnd == u'\n' ? lineEnd + 1 : lineEnd;
     *w = std::copy(from, copyEnd, *w);
@@ -62,11 +63,12 @@ void CopyWithoutNumbers(CTextEdit& edit, const WCHAR* text, ProgressTicker& tick
   }
 }
 
-// REQUIRES: `runId` is the object's run-id field.
-unsigned DeleteNumbers(CTextEdit& edit, unsigned long long& runId) {
+// REQUIRES: `runSlot` is the object's m_pRun.
+unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot) {
   const WCHAR* const text = edit.m_pText;
   const HWND hwnd = edit.m_hWnd;
-  TextBlock out = NewTextBlock(TextLength(text) + 1);
+  const TextShape shape = MeasureText(text);
+  TextBlock out = NewTextBlock(shape.length + 1);
   ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
   SendBegin(hwnd);
 
@@ -74,9 +76,9 @@ unsigned DeleteNumbers(CTextEdit& edit, unsigned long long& runId) {
   try {
     // The run ends before its result is sent: from that message on the
     // host owns the object again.
-    const RunScope run(runId);
+    const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
     CollectJumpTargets(edit, text);
-    CopyWithoutNumbers(edit, text, ticker, &w);
+    CopyWithoutNumbers(edit, run, text, ticker, &w);
   } catch (const std::bad_alloc&) {
     // The text up to the failure is the result: empty when the first pass
     // failed (the second pass allocates nothing).
@@ -87,13 +89,13 @@ unsigned DeleteNumbers(CTextEdit& edit, unsigned long long& runId) {
 }
 
 }  // namespace
-}  // namespace brenlo
+}  // namespace brenlo::lineno
 
 unsigned DeleteLineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker([self]() -> unsigned { return brenlo::DeleteNumbers(*self, self->m_nRunId); });
+  return brenlo::RunWorker([self]() -> unsigned { return brenlo::lineno::DeleteNumbers(*self, self->m_pRun); });
 }
 
 int CTextEdit::DeleteLineNo(const WCHAR* text) { return brenlo::LaunchWorker<DeleteLineNoThreadProc>(this, text); }

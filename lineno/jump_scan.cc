@@ -42,14 +42,14 @@ void ShiftRight(WCHAR* from, WCHAR* end, std::ptrdiff_t by) { std::copy_backward
 
 int CTextEdit::GetLineNo(WCHAR* begin, WCHAR* end) {
   if (begin == nullptr || end == nullptr || end < begin) return 0;
-  return brenlo::ReadDecimal(begin, end);
+  return brenlo::lineno::ReadDecimal(begin, end);
 }
 
 void CTextEdit::FindGotoLineToTable(WCHAR* begin, WCHAR* end) {
   if (begin == nullptr || end == nullptr || end < begin) return;
   JumpTarget target;
   if (!FindJumpTarget(begin, end, m_strGotoKeyWord, &target)) return;
-  const int number = brenlo::ReadDecimal(target.digits, target.digitsEnd);
+  const int number = brenlo::lineno::ReadDecimal(target.digits, target.digitsEnd);
   // The position recorded is just past the last digit (the line end itself
   // when the digits end the line).
   RecordGotoPosition(number, target.digitsEnd, 0);
@@ -62,13 +62,13 @@ WCHAR* CTextEdit::FindGotoLineNo(WCHAR* begin, WCHAR* end) {
   WCHAR* const d = target.digits;
   WCHAR* const e = target.digitsEnd;
   const int oldDigits = static_cast<int>(e - d);
-  const int number = brenlo::ReadDecimal(d, e);
+  const int number = brenlo::lineno::ReadDecimal(d, e);
 
   // A stored -1 cannot be told from a missing entry: both are forward.
   const auto known = m_LineMapTable.find(number);
   if (known != m_LineMapTable.end() && known->second != -1) {
-    WCHAR text[brenlo::kMaxDecimalChars];
-    const int length = brenlo::WriteDecimal(text, known->second, 0);
+    WCHAR text[brenlo::lineno::kMaxDecimalChars];
+    const int length = brenlo::lineno::WriteDecimal(text, known->second, 0);
     const int grow = length - oldDigits;
     if (grow > 0) ShiftRight(e, end, grow);
     // The new number, left-aligned over the old digits; when it is shorter

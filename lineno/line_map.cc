@@ -16,6 +16,9 @@
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"
 #include "lineno/decimal.h"
+#include "lineno/run_state.h"
+
+unsigned long long CTextEdit::RunId() const { return m_pRun != nullptr ? m_pRun->id() : 0; }
 
 void CTextEdit::InitMapTables() {
   m_LineMapTable.clear();
@@ -28,18 +31,20 @@ void CTextEdit::InsertLineMapTable(int oldNo, int newNo) {
   m_LineMapTable.try_emplace(oldNo, newNo);  // the first value for a key stays
 
   // Jumps to oldNo that wait for it get newNo, whether or not it was stored.
+  if (m_pRun != nullptr && !m_pRun->MayHaveKey(oldNo)) return;  // the common case in a run
   const auto waiting = m_GotoMapTable.find(oldNo);
   if (waiting == m_GotoMapTable.end() || waiting->second.empty()) return;
   const int width = m_nLineNoMaxWidth;
   if (width <= 0) return;
-  WCHAR number[brenlo::kMaxDecimalChars];
-  const int length = brenlo::WriteDecimal(number, newNo, 0);
+  WCHAR number[brenlo::lineno::kMaxDecimalChars];
+  const int length = brenlo::lineno::WriteDecimal(number, newNo, 0);
 
   const std::vector<WCHAR*>& positions = waiting->second;  // iterated, not copied
   const std::vector<GotoPositionTag>& tags = SyncGotoTags(oldNo, positions);
+  const unsigned long long run = RunId();
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const GotoPositionTag& tag = tags[i];
-    if (tag.run != 0 && tag.run != m_nRunId) continue;  // left by an earlier operation
+    if (tag.run != 0 && tag.run != run) continue;  // left by an earlier operation
     WCHAR* field = positions[i];
     // Exactly `width` characters: the number left-aligned, cut after `width`
     // characters, then spaces.
@@ -70,7 +75,8 @@ int CTextEdit::FindGotoMapLine(int no) { return m_GotoMapTable.count(no) != 0 ? 
 void CTextEdit::RecordGotoPosition(int no, WCHAR* pos, int digits) {
   if (pos == nullptr) return;
   brenlo::CheckAllocation();
-  const GotoPositionTag tag{pos, m_nRunId, digits};
+  if (m_pRun != nullptr) m_pRun->AddKey(no);
+  const GotoPositionTag tag{pos, RunId(), digits};
   // The tag goes in before the public position: if the second step runs out
   // of memory, what is left is a tag without a position, which SyncGotoTags
   // drops, never a position without its tag (which would count as the
@@ -103,7 +109,8 @@ std::vector<CTextEdit::GotoPositionTag>& CTextEdit::SyncGotoTags(int no, const s
   // address; one with a tag of no run is the host's; one without any tag was
   // put in by the host; the rest are stale.
   brenlo::CheckAllocation();
-  auto rank = [this](const GotoPositionTag& t) { return t.run == 0 ? 1 : t.run == m_nRunId ? 2 : 0; };
+  const unsigned long long run = RunId();
+  auto rank = [run](const GotoPositionTag& t) { return t.run == 0 ? 1 : t.run == run ? 2 : 0; };
   std::unordered_map<WCHAR*, GotoPositionTag> best;
   if (entry != m_GotoMapTags.end()) {
     for (const GotoPositionTag& t : entry->second) {

@@ -6,7 +6,7 @@
 
 #include "engine/char_class.h"
 
-namespace brenlo {
+namespace brenlo::lineno {
 namespace {
 
 // Matches the letter run at *cursor when it equals `address` exactly: the
@@ -88,4 +88,4 @@ LineStartMatch ClassifyLineStart(const WCHAR* begin, const WCHAR* end, const Lin
   return match;
 }
 
-}  // namespace brenlo
+}  // namespace brenlo::lineno

@@ -13,7 +13,7 @@
 
 #include "engine/TextEdit.h"
 
-namespace brenlo {
+namespace brenlo::lineno {
 
 // The start rules, in the order they are tried; the first that applies
 // decides.
@@ -53,6 +53,6 @@ struct LineStartMatch {
 // its '\n' (a NUL there is no character of the line and never matches).
 LineStartMatch ClassifyLineStart(const WCHAR* begin, const WCHAR* end, const LineStartSyntax& syntax);
 
-}  // namespace brenlo
+}  // namespace brenlo::lineno
 
 #endif  // BRENLO_LINENO_LINE_START_H_

@@ -4,7 +4,8 @@
 // Renumbering ends without a result and leaves the host's text alone;
 // deleting sends what it wrote up to the failure. The hook counts the
 // checks of each allocation site: the output block first, then (numbering)
-// the line map's reservation, then one per table entry.
+// the line map's reservation, then the run's key filter, then one per table
+// entry.
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,9 @@ TEST_F(LineNoFaultTest, RenumberingWithoutOutputSendsNothing) {
 TEST_F(LineNoFaultTest, RenumberingStopsAtAFailedTableEntry) {
   const Text text = Lines({"N10 GOTO 40", "N20 X", "N30 Y", "N40 Z"});
   const Text copy = text;
-  // Block, reservation, 10 -> 0, jump entry 40, 20 -> 5: then 30 fails.
-  RunFailing(&CTextEdit::AddLineNo, text, 5, 2);
+  // Block, reservation, filter, 10 -> 0, jump entry 40, 20 -> 5: then 30
+  // fails.
+  RunFailing(&CTextEdit::AddLineNo, text, 6, 2);
   EXPECT_EQ(host_.Trace(), "BEGIN PROGRESS");  // the tick after line 2
   EXPECT_EQ(host_.results(), 0);
   EXPECT_EQ(text, copy);
@@ -79,11 +81,11 @@ TEST_F(LineNoFaultTest, DeletingWithoutOutputSendsNothing) {
   EXPECT_EQ(host_.Trace(), "");
 }
 
-// A jump map entry that cannot be made in the first pass: the result is the
-// text written so far, which is nothing yet.
+// The run's key filter or a jump map entry that cannot be made in the first
+// pass: the result is the text written so far, which is nothing yet.
 TEST_F(LineNoFaultTest, DeletingFailureInTheFirstPassSendsAnEmptyResult) {
   const Text text = Lines({"N10 GOTO 30", "N20 X", "N30 GOTO 10", "N40 Y"});
-  for (long passes : {1L, 2L}) {  // the first or the second jump fails
+  for (long passes : {1L, 2L, 3L}) {  // the filter, the first or the second jump fails
     SCOPED_TRACE(passes);
     host_.Clear();
     edit_.InitMapTables();
@@ -91,17 +93,17 @@ TEST_F(LineNoFaultTest, DeletingFailureInTheFirstPassSendsAnEmptyResult) {
     EXPECT_EQ(host_.Trace(), "BEGIN RESULT");
     EXPECT_TRUE(host_.messages().back().wParam == TEXTEDIT_RESULT_TEXT && !host_.messages().back().textNull);
     EXPECT_EQ(Show(host_.result()), Show(T("")));
-    EXPECT_EQ(edit_.FindGotoMapLine(30), passes == 2 ? 1 : 0);
+    EXPECT_EQ(edit_.FindGotoMapLine(30), passes == 3 ? 1 : 0);
   }
 }
 
 // The second pass allocates nothing: with the hook armed to fail just after
-// the block and the two jump entries, the run completes and the hook is
-// never reached again.
+// the block, the filter and the two jump entries, the run completes and the
+// hook is never reached again.
 TEST_F(LineNoFaultTest, DeletingSecondPassAllocatesNothing) {
   const Text text = Lines({"N10 GOTO 30", "N20 X", "N30 GOTO 10", "N40 Y"});
   const long failedBefore = brenlo::testing::FailedAllocations();
-  RunFailing(&CTextEdit::DeleteLineNo, text, 3, 3);
+  RunFailing(&CTextEdit::DeleteLineNo, text, 4, 3);
   EXPECT_EQ(host_.Trace(), "BEGIN PROGRESS RESULT");
   EXPECT_EQ(Show(host_.result()), Show(Lines({"N10 GOTO 30", "X", "N30 GOTO 10", "Y"})));
   EXPECT_EQ(brenlo::testing::FailedAllocations(), failedBefore);

@@ -8,7 +8,7 @@
 
 #include "engine/TextEdit.h"
 
-namespace brenlo {
+namespace brenlo::lineno {
 
 struct TextShape {
   std::size_t length = 0;  // characters before the NUL
@@ -32,6 +32,6 @@ inline const WCHAR* FindLineEnd(const WCHAR* line) {
   return line;
 }
 
-}  // namespace brenlo
+}  // namespace brenlo::lineno
 
 #endif  // BRENLO_LINENO_TEXT_SHAPE_H_
