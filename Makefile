@@ -9,7 +9,7 @@ SHELL := /bin/bash
 # cross-built with MinGW-w64 and run under Wine.
 TEST_PRESETS := linux asan windows
 
-.PHONY: deps build test run clean $(addprefix test-,$(TEST_PRESETS))
+.PHONY: deps build test run bench clean $(addprefix test-,$(TEST_PRESETS))
 
 deps:
 	@bash scripts/deps.sh
@@ -39,6 +39,18 @@ run: build
 	@./build/linux/bin/brenlo renumber examples/sample.nc
 	@echo "--- brenlo upper examples/sample.nc | brenlo delete-empty"
 	@./build/linux/bin/brenlo upper examples/sample.nc | ./build/linux/bin/brenlo delete-empty
+
+# Speed and memory: a Release build (build/bench), then the library's
+# operations against the reference copy and their growth with the program's
+# size, then the command line against cat and awk. Tables on the terminal,
+# JSON in bench/results/.
+bench: deps
+	cmake --preset bench >/dev/null
+	cmake --build --preset bench
+	@mkdir -p bench/results
+	./build/bench/bin/brenlo_bench --benchmark_out=bench/results/library.json \
+	  --benchmark_out_format=json --summary_out=bench/results/library_summary.json
+	bash bench/cli_bench.sh build/bench/bin bench/results
 
 clean:
 	rm -rf build
