@@ -40,7 +40,9 @@ TEST(ProtocolTest, EveryOperationDeliversOneResultWithWParamThree) {
     CTextEdit edit;
     edit.SetHWnd(host.hwnd());
     EXPECT_EQ((edit.*c.op)(text.c_str()), 0);
-    if (c.storesText) EXPECT_EQ(edit.m_pText, text.c_str());
+    if (c.storesText) {
+      EXPECT_EQ(edit.m_pText, text.c_str());
+    }
     if (!c.worker) {
       // Synchronous: handled before the call returned.
       EXPECT_EQ(host.results(), 1);
