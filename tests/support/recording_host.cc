@@ -2,6 +2,8 @@
 
 #include "tests/support/recording_host.h"
 
+#include <chrono>
+
 namespace brenlo::test {
 
 void RecordingHost::Record(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -16,6 +18,17 @@ void RecordingHost::Record(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   messages_.push_back(std::move(m));
   if (hook_) hook_(messages_.back());
+}
+
+bool RecordingHost::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    PumpPending(static_cast<int>(left));
+  }
+  return true;
 }
 
 bool RecordingHost::PumpUntilResult(int timeoutMs) {

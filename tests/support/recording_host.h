@@ -7,9 +7,9 @@
 // while it handles the message.
 //
 // Files: recording_host.cc holds the shared members (Record, result, Count,
-// Trace, PumpUntilResult); each platform file (recording_host_posix.cc,
-// recording_host_win32.cc) holds only the constructor, the destructor,
-// Destroy, PumpUntil and PumpPending.
+// Trace, PumpUntil, PumpUntilResult); each platform file
+// (recording_host_posix.cc, recording_host_win32.cc) holds only the
+// constructor, the destructor, Destroy and PumpPending.
 //
 // Thread rules: construct, pump, read and destroy on one thread; messages may
 // come from any thread. Waiting never sleeps: it blocks in the platform's own

@@ -1,6 +1,5 @@
 // RecordingHost on Brenlo's own messaging layer.
 
-#include <chrono>
 
 #include "tests/support/recording_host.h"
 
@@ -21,17 +20,6 @@ RecordingHost::~RecordingHost() { Destroy(); }
 void RecordingHost::Destroy() {
   if (hwnd_ != nullptr) DestroyHostWindow(hwnd_);
   hwnd_ = nullptr;
-}
-
-bool RecordingHost::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    PumpHostMessages(static_cast<int>(left));
-  }
-  return true;
 }
 
 int RecordingHost::PumpPending(int waitMs) { return PumpHostMessages(waitMs); }

@@ -7,7 +7,6 @@
 // of the library's and go to DefWindowProcW, so a trace shows just what the
 // library and the test sent, as on Linux.
 
-#include <chrono>
 
 #include "tests/support/recording_host.h"
 
@@ -82,18 +81,6 @@ RecordingHost::~RecordingHost() { Destroy(); }
 void RecordingHost::Destroy() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
   hwnd_ = nullptr;
-}
-
-bool RecordingHost::PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!done()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    WaitForInput(static_cast<int>(left));
-    DispatchPending();
-  }
-  return true;
 }
 
 int RecordingHost::PumpPending(int waitMs) {
