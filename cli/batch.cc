@@ -1,0 +1,129 @@
+#include "cli/batch.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/file_io.h"
+#include "cli/file_job.h"
+#include "cli/worker_watch.h"
+
+namespace brenlo::cli {
+
+namespace {
+
+void Report(const std::string& line) {
+  const std::string text = "brenlo: " + line + "\n";
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t w = write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (w <= 0) return;
+    done += static_cast<std::size_t>(w);
+  }
+}
+
+// Takes one finished job, in input order. False once standard output has
+// failed, after which nothing more is written.
+class Collector {
+ public:
+  explicit Collector(OutputMode mode) : mode_(mode) {}
+
+  bool Take(const std::string& input, JobResult& result) {
+    if (!result.status.ok()) {
+      Report(DisplayName(input) + ": " + result.status.message());
+      failed_ = true;
+      return true;
+    }
+    if (mode_ != OutputMode::kStdout) return true;
+    Status written = WriteAll(STDOUT_FILENO, result.bytes.data(), result.size);
+    result.bytes.Reset();
+    if (!written.ok()) {
+      Report("standard output " + written.message());
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  OutputMode mode_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+int RunBatch(const CliOptions& options) {
+  JobSettings settings;
+  settings.operation = options.settings;
+  settings.encoding = options.encoding;
+  settings.progress = options.progress;
+  settings.output = options.inPlace  ? OutputMode::kInPlace
+                    : options.output ? OutputMode::kFile
+                                     : OutputMode::kStdout;
+  if (options.output) settings.outputPath = *options.output;
+  (void)CreationMask();  // read once, before other threads create files
+
+  std::vector<std::string> inputs = options.files;
+  if (inputs.empty()) inputs.push_back("-");
+  Collector collector(settings.output);
+
+  const std::size_t threads =
+      std::min<std::size_t>(static_cast<std::size_t>(options.jobs), inputs.size());
+  if (threads <= 1) {
+    HostWindow host;
+    for (const std::string& input : inputs) {
+      JobResult result = RunJob(host, input, settings);
+      if (!collector.Take(input, result)) break;
+    }
+    return collector.failed() ? 1 : 0;
+  }
+
+  std::mutex mu;
+  std::condition_variable ready;
+  std::vector<std::optional<JobResult>> results(inputs.size());
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> pool;
+  {
+    // No library worker may start while these threads appear, or the watch
+    // of its launch would take one of them for the worker.
+    auto hold = WorkerWatch::HoldLaunches();
+    for (std::size_t t = 0; t < threads; ++t) {
+      pool.emplace_back([&] {
+        HostWindow host;
+        while (!stop) {
+          const std::size_t i = next++;
+          if (i >= inputs.size()) break;
+          JobResult result = RunJob(host, inputs[i], settings);
+          std::lock_guard<std::mutex> lock(mu);
+          results[i] = std::move(result);
+          ready.notify_all();
+        }
+      });
+    }
+  }
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    std::unique_lock<std::mutex> lock(mu);
+    ready.wait(lock, [&] { return results[i].has_value(); });
+    JobResult result = std::move(*results[i]);
+    results[i].reset();
+    lock.unlock();
+    if (!collector.Take(inputs[i], result)) {
+      stop = true;  // standard output failed: the rest cannot be written
+      break;
+    }
+  }
+  stop = true;
+  for (std::thread& t : pool) t.join();
+  return collector.failed() ? 1 : 0;
+}
+
+}  // namespace brenlo::cli

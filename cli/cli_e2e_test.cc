@@ -1,0 +1,721 @@
+// End-to-end tests of the brenlo program: each case runs the built binary in
+// a temporary folder, feeds its standard input, and checks what a user sees:
+// standard output byte for byte, standard error, the exit status and the
+// files on disk afterwards.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifndef BRENLO_CLI_PATH
+#error "BRENLO_CLI_PATH must name the brenlo binary"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// A small program with line numbers, a backward and a forward jump, a
+// comment line, an empty line, an indented line and tape marks.
+const std::string kProgram =
+    "%\r\n"
+    "O1000 (DEMO)\r\n"
+    "N5 G00 X0\r\n"
+    "N7 G01X10.5Y-2\r\n"
+    "\r\n"
+    "  (TOOL 2)\r\n"
+    "N9 IF [#1 LT 3] GOTO 7\r\n"
+    "N10 GOTO 30\r\n"
+    "N30 m30\r\n"
+    "%\r\n";
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct Launch {
+  std::string input;           // written to standard input
+  std::string stdinPath;       // instead: standard input opened from this file
+  std::string stdoutPath;      // instead of a pipe: standard output to this file
+  bool unprivileged = false;   // as root, run as nobody (permissions apply)
+  rlim_t fileSizeLimit = RLIM_INFINITY;
+  rlim_t addressSpaceLimit = RLIM_INFINITY;
+};
+
+Launch Piped(const std::string& input) {
+  Launch launch;
+  launch.input = input;
+  return launch;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);
+    char name[] = "/tmp/brenlo-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir_ = name;
+    chmod(dir_.c_str(), 0755);
+  }
+  void TearDown() override {
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+      if (e.is_directory() && !e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    fs::remove_all(dir_);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  void Write(const std::string& name, const std::string& content, mode_t mode = 0644) const {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary) << content;
+    chmod(path.c_str(), mode);
+  }
+
+  std::string Read(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The names in the folder, sorted: a temporary file left behind shows.
+  std::string Listing(const std::string& sub = "") const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(sub.empty() ? dir_ : Path(sub))) {
+      names.push_back(e.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    std::string out;
+    for (const std::string& n : names) out += n + " ";
+    return out;
+  }
+
+  // Runs brenlo with `args` in the test folder.
+  Outcome Run(const std::vector<std::string>& args, const Launch& launch = {}) const {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "pipe: " << std::strerror(errno);
+      return {};
+    }
+    std::vector<std::string> argv0 = {BRENLO_CLI_PATH};
+    argv0.insert(argv0.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argv0) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir_.c_str()) != 0) _exit(125);
+      int stdinFd = in[0];
+      if (!launch.stdinPath.empty()) stdinFd = open(launch.stdinPath.c_str(), O_RDONLY);
+      int stdoutFd = out[1];
+      if (!launch.stdoutPath.empty()) stdoutFd = open(launch.stdoutPath.c_str(), O_WRONLY);
+      if (stdinFd < 0 || stdoutFd < 0) _exit(125);
+      dup2(stdinFd, 0);
+      dup2(stdoutFd, 1);
+      dup2(err[1], 2);
+      if (launch.fileSizeLimit != RLIM_INFINITY) {
+        const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (launch.addressSpaceLimit != RLIM_INFINITY) {
+        const rlimit limit{launch.addressSpaceLimit, launch.addressSpaceLimit};
+        setrlimit(RLIMIT_AS, &limit);
+      }
+      if (launch.unprivileged && geteuid() == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
+      }
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    Outcome outcome;
+    std::size_t written = 0;
+    int inFd = in[1];
+    if (launch.input.empty()) {
+      close(inFd);
+      inFd = -1;
+    }
+    bool outOpen = true, errOpen = true;
+    while (outOpen || errOpen) {
+      pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+      if (poll(fds, inFd >= 0 ? 3 : 2, -1) < 0 && errno != EINTR) break;
+      char buf[65536];
+      for (int k = 0; k < 2; ++k) {
+        bool& open = k == 0 ? outOpen : errOpen;
+        if (!open || !(fds[k].revents & (POLLIN | POLLHUP))) continue;
+        const ssize_t r = read(fds[k].fd, buf, sizeof buf);
+        if (r <= 0) {
+          open = false;
+        } else {
+          (k == 0 ? outcome.out : outcome.err).append(buf, static_cast<std::size_t>(r));
+        }
+      }
+      if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        const ssize_t w = write(inFd, launch.input.data() + written, launch.input.size() - written);
+        if (w > 0) written += static_cast<std::size_t>(w);
+        if (w < 0 || written == launch.input.size()) {
+          close(inFd);
+          inFd = -1;
+        }
+      }
+    }
+    if (inFd >= 0) close(inFd);
+    close(out[0]);
+    close(err[0]);
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    return outcome;
+  }
+
+  std::string dir_;
+};
+
+struct OperationCase {
+  std::vector<std::string> args;
+  std::string input;
+  std::string output;
+};
+
+// One case per operation (and the options that change what they do), each
+// on a file: the exact output, nothing on standard error, the file as it was.
+TEST_F(CliTest, EveryOperationOnASmallProgram) {
+  const OperationCase cases[] = {
+      {{"renumber"}, kProgram,
+       "%\r\nO1000 (DEMO)\r\nN10 G00 X0\r\nN20 G01X10.5Y-2\r\nN30 \r\nN40   (TOOL 2)\r\n"
+       "N50 IF [#1 LT 3] GOTO 20\r\nN60 GOTO 70   \r\nN70 m30\r\n%\r\n"},
+      {{"renumber", "--start", "100", "--step", "5", "--digits", "4", "--max", "9999"},
+       "N1 G00\r\nN2 GOTO 1\r\nGOTO 3\r\nN3 M30\r\n",
+       "N0100 G00\r\nN0105 GOTO 100\r\nN0110 GOTO 115 \r\nN0115 M30\r\n"},
+      {{"renumber", "--max", "30", "--filter", "", "--address", "B", "--jump", "JMP"},
+       "%\nB1 JMP 2\nB2\nX\n%\n", "B10 %\nB20 JMP 30\nB30 \nB10 X\nB20 %\n"},
+      {{"renumber"}, "", ""},
+      {{"delete-numbers"}, kProgram,
+       "%\r\nO1000 (DEMO)\r\nG00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  (TOOL 2)\r\n"
+       "IF [#1 LT 3] GOTO 7\r\nGOTO 30\r\nN30 m30\r\n%\r\n"},
+      {{"delete-numbers", "--address", "", "--jump", "JMP"}, "N1 A\n2 B\n3 JMP 1\n",
+       "N1 A\nB\nJMP 1\n"},
+      {{"comment"}, kProgram,
+       "(%)\r\n(O1000 (DEMO))\r\n(N5 G00 X0)\r\n(N7 G01X10.5Y-2)\r\n()\r\n(  (TOOL 2))\r\n"
+       "(N9 IF [#1 LT 3] GOTO 7)\r\n(N10 GOTO 30)\r\n(N30 m30)\r\n(%)\r\n"},
+      {{"comment", "--comment", ";"}, "G01\r\nG00", ";G01\r\n;G00"},
+      {{"uncomment"}, kProgram,
+       "%\r\nO1000 DEMO\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  TOOL 2\r\n"
+       "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
+      {{"uncomment", "--comment", ";"}, ";A (B)\r\n", "A (B)\r\n"},
+      {{"uncomment", "--comment", "[]"}, "[A] (B)\r\n", "A (B)\r\n"},
+      {{"skip"}, kProgram,
+       "/%\r\n/O1000 (DEMO)\r\n/N5 G00 X0\r\n/N7 G01X10.5Y-2\r\n/\r\n/  (TOOL 2)\r\n"
+       "/N9 IF [#1 LT 3] GOTO 7\r\n/N10 GOTO 30\r\n/N30 m30\r\n/%\r\n"},
+      {{"skip", "--skip-mark", "/1"}, "A\nB", "/1A\n/1B"},
+      {{"unskip"}, "/N10 G01\r\n//N20 (A/B)\r\n", "N10 G01\r\nN20 (AB)\r\n"},
+      {{"unskip", "--skip-mark", "\xC2\xA7"}, "\xC2\xA7N1 /\n", "N1 /\n"},
+      {{"space"}, kProgram,
+       "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01 X10.5 Y-2\r\n\r\n  (TOOL 2 )\r\n"
+       "N9 IF [#1 LT 3 ] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
+      {{"tab"}, kProgram,
+       "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01\tX10.5\tY-2\r\n\r\n  (TOOL 2\t)\r\n"
+       "N9 IF [#1 LT 3\t] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
+      {{"compact"}, kProgram,
+       "%\r\nO1000(DEMO)\r\nN5G00X0\r\nN7G01X10.5Y-2\r\n\r\n(TOOL2)\r\nN9IF[#1LT3]GOTO7\r\n"
+       "N10GOTO30\r\nN30m30\r\n%\r\n"},
+      {{"upper"}, kProgram,
+       "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  (TOOL 2)\r\n"
+       "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 M30\r\n%\r\n"},
+      {{"lower"}, kProgram,
+       "%\r\no1000 (demo)\r\nn5 g00 x0\r\nn7 g01x10.5y-2\r\n\r\n  (tool 2)\r\n"
+       "n9 if [#1 lt 3] goto 7\r\nn10 goto 30\r\nn30 m30\r\n%\r\n"},
+      {{"delete-empty"}, kProgram,
+       "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n(TOOL 2)\r\n"
+       "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
+  };
+  for (const OperationCase& c : cases) {
+    SCOPED_TRACE(Join(c.args) + " on " + Printable(c.input));
+    Write("prog.nc", c.input);
+    std::vector<std::string> args = c.args;
+    args.push_back("prog.nc");
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Printable(o.out), Printable(c.output));
+    EXPECT_EQ(Read("prog.nc"), c.input);
+  }
+}
+
+TEST_F(CliTest, PipesFilesOutputFilesAndInPlace) {
+  const std::string a = "N1 G00\n";
+  const std::string b = "N1 G01\nN2 M30\n";
+  const std::string renumberedA = "N10 G00\n";
+  const std::string renumberedB = "N10 G01\nN20 M30\n";
+
+  // A pipe, with no FILE and with "-".
+  for (const auto& args : {std::vector<std::string>{"renumber"},
+                           std::vector<std::string>{"renumber", "-"}}) {
+    Launch pipe;
+    pipe.input = a;
+    const Outcome o = Run(args, pipe);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, renumberedA);
+  }
+  // Standard input redirected from a file.
+  Write("a.nc", a);
+  Write("b.nc", b);
+  Launch redirected;
+  redirected.stdinPath = Path("b.nc");
+  EXPECT_EQ(Run({"renumber"}, redirected).out, renumberedB);
+
+  // Several files: their outputs in order, in parallel too.
+  for (const std::string jobs : {"1", "3"}) {
+    SCOPED_TRACE("-j " + jobs);
+    Outcome o = Run({"renumber", "-j", jobs, "a.nc", "b.nc", "a.nc", "b.nc", "a.nc"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out, renumberedA + renumberedB + renumberedA + renumberedB + renumberedA);
+    EXPECT_EQ(Read("a.nc"), a);
+  }
+
+  // -o writes one input's output to a file and nothing to standard output.
+  Outcome o = Run({"renumber", "a.nc", "-o", "out.nc"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(Read("out.nc"), renumberedA);
+  Launch pipe;
+  pipe.input = b;
+  EXPECT_EQ(Run({"renumber", "-o", "out.nc"}, pipe).status, 0);
+  EXPECT_EQ(Read("out.nc"), renumberedB);
+
+  // -i edits every file in place, keeping its mode, leaving no other file.
+  for (const std::string jobs : {"1", "2"}) {
+    SCOPED_TRACE("-j " + jobs);
+    Write("a.nc", a, 0600);
+    Write("b.nc", b, 0640);
+    o = Run({"renumber", "-i", "-j", jobs, "a.nc", "b.nc"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out + o.err, "");
+    EXPECT_EQ(Read("a.nc"), renumberedA);
+    EXPECT_EQ(Read("b.nc"), renumberedB);
+    EXPECT_EQ(fs::status(Path("a.nc")).permissions(), fs::perms(0600));
+    EXPECT_EQ(fs::status(Path("b.nc")).permissions(), fs::perms(0640));
+    EXPECT_EQ(Listing(), "a.nc b.nc out.nc ");
+  }
+
+  // A symbolic link edited in place: the file it points at changes, the
+  // link stays a link.
+  ASSERT_EQ(symlink("a.nc", Path("link.nc").c_str()), 0);
+  Write("a.nc", a);
+  EXPECT_EQ(Run({"renumber", "-i", "link.nc"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(Path("link.nc")));
+  EXPECT_EQ(Read("a.nc"), renumberedA);
+
+  // A FIFO is read like any stream when it is not edited in place.
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  std::thread writer([&] { std::ofstream(Path("fifo"), std::ios::binary) << b; });
+  o = Run({"renumber", "fifo"});
+  writer.join();
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, renumberedB);
+}
+
+// UTF-8 text in the given encoding, with or without its byte-order mark.
+std::string Encode(const std::string& utf8, const std::string& encoding, bool bom) {
+  std::u32string cps;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const unsigned char b = static_cast<unsigned char>(utf8[i]);
+    const int len = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    char32_t cp = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    cps.push_back(cp);
+    i += static_cast<std::size_t>(len);
+  }
+  std::string out;
+  if (encoding == "utf-8") return (bom ? "\xEF\xBB\xBF" : "") + utf8;
+  if (encoding == "latin1") {
+    for (char32_t cp : cps) out.push_back(static_cast<char>(cp));
+    return out;
+  }
+  const bool big = encoding == "utf-16be";
+  auto unit = [&](unsigned u) {
+    out.push_back(static_cast<char>(big ? u >> 8 : u & 0xFF));
+    out.push_back(static_cast<char>(big ? u & 0xFF : u >> 8));
+  };
+  if (bom) unit(0xFEFF);
+  for (char32_t cp : cps) {
+    if (cp >= 0x10000) {
+      unit(0xD800 + ((cp - 0x10000) >> 10));
+      unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      unit(cp);
+    }
+  }
+  return out;
+}
+
+// Every encoding comes back byte for byte through an operation that changes
+// nothing, and in its own encoding, with its mark, through one that does.
+TEST_F(CliTest, EveryEncodingRoundTrips) {
+  const std::string text = "N5 G00 (\xC3\xA9\xC3\x9F \xC2\xB1)\r\nn7 M30\r\n";
+  const std::string wide = "N5 (\xE2\x82\xAC \xF0\x9F\x94\xA7)\r\nn7 M30\r\n";
+  struct Case {
+    std::string encoding;
+    bool bom;
+    std::string utf8;
+    std::vector<std::string> extra;  // what auto cannot know
+  } cases[] = {
+      {"latin1", false, text, {}},
+      {"utf-8", false, text, {}},
+      {"utf-8", false, wide, {}},
+      {"utf-8", true, wide, {}},
+      {"utf-16le", true, wide, {}},
+      {"utf-16be", true, wide, {}},
+      {"utf-16le", false, wide, {"--encoding", "utf-16le"}},
+      {"utf-16be", false, text, {"--encoding", "utf-16be"}},
+      // Bytes that are valid UTF-8 too (\xC3\xA9), read as two latin1 characters.
+      {"latin1", false, "\xC3\x83\xC2\xA9", {"--encoding", "latin1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.encoding + (c.bom ? " with BOM: " : ": ") + Printable(c.utf8));
+    const std::string bytes = Encode(c.utf8, c.encoding, c.bom);
+    Write("prog.nc", bytes);
+    std::vector<std::string> args = {"unskip", "prog.nc"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Printable(o.out), Printable(bytes));
+
+    args[0] = "upper";
+    o = Run(args);
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::string upper = c.utf8;
+    for (char& ch : upper) {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    }
+    EXPECT_EQ(Printable(o.out), Printable(Encode(upper, c.encoding, c.bom)));
+  }
+}
+
+struct BadInputCase {
+  std::string name;          // what the case is about
+  std::vector<std::string> args;
+  std::string message;       // the whole of standard error
+  Launch launch;
+};
+
+// Each bad input: exit status 1, a message that names the file, nothing on
+// standard output, and every file exactly as it was, with no file added.
+TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
+  Write("good.nc", "N1 G00\n");
+  Write("nul.nc", "N1 G00\nN2\0X1\n"s);
+  Write("latin.nc", "N1 (\xE9)\n");
+  Write("odd.nc", "\xFF\xFE" "N\0" "1"s);
+  Write("secret.nc", "N1\n", 0000);
+  Write("locked.nc", "N1\n", 0444);
+  ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+  ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
+  Write("ro/prog.nc", "N1 G00\n", 0666);
+  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
+  Launch unprivileged;
+  unprivileged.unprivileged = true;
+  Launch smallFiles;
+  smallFiles.fileSizeLimit = 4;
+
+  const std::string nul =
+      "; a program text ends at its first NUL, so everything after it would be lost. Remove "
+      "the NUL, or name the file's encoding with --encoding\n";
+  const BadInputCase cases[] = {
+      {"a NUL character", {"renumber", "nul.nc"},
+       "brenlo: nul.nc: holds a NUL character (U+0000) at byte offset 9 (line 2)" + nul, {}},
+      {"a NUL character on standard input", {"upper"},
+       "brenlo: standard input: holds a NUL character (U+0000) at byte offset 1 (line 1)" + nul,
+       Piped("A\0"s)},
+      {"bytes invalid in the named encoding", {"renumber", "--encoding", "utf-8", "latin.nc"},
+       "brenlo: latin.nc: is not valid UTF-8 at byte offset 4 (line 1); name the file's "
+       "encoding with --encoding (latin1 takes any byte)\n", {}},
+      {"an odd number of UTF-16 bytes", {"upper", "odd.nc"},
+       "brenlo: odd.nc: has an odd number of bytes (5), so it cannot be UTF-16LE: the byte at "
+       "offset 4 has no partner. Name the file's encoding with --encoding\n", {}},
+      {"a missing file", {"renumber", "missing.nc"},
+       "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n", {}},
+      {"a folder", {"renumber", "folder"},
+       "brenlo: folder: is a folder; name the programs in it (e.g. folder/*.nc)\n", {}},
+      {"a folder with -i", {"renumber", "-i", "folder"},
+       "brenlo: folder: is a folder; -i edits files, so name the programs in it (e.g. "
+       "folder/*.nc)\n", {}},
+      {"a FIFO with -i", {"renumber", "-i", "fifo"},
+       "brenlo: fifo: is a FIFO, which cannot be edited in place; -i edits regular files only "
+       "(without -i it is read like any stream)\n", {}},
+      {"an unreadable file", {"renumber", "secret.nc"},
+       "brenlo: secret.nc: cannot be opened: Permission denied; check its permissions\n",
+       unprivileged},
+      {"an unwritable file with -i", {"renumber", "-i", "locked.nc"},
+       "brenlo: locked.nc: is not writable (Permission denied); -i leaves it alone. Make it "
+       "writable first (chmod u+w) if it should be edited\n",
+       unprivileged},
+      {"a read-only folder with -i", {"renumber", "-i", "ro/prog.nc"},
+       "brenlo: ro/prog.nc: cannot be written: no temporary file can be created in " +
+           Path("ro") +
+           " (Permission denied); the new contents are written beside the file first, so its "
+           "folder must be writable; the file was left as it was\n",
+       unprivileged},
+      {"a full disk with -i", {"renumber", "-i", "good.nc"},
+       "brenlo: good.nc: cannot be written: File too large; a file-size limit (ulimit -f) "
+       "stops the write; the file was left as it was\n",
+       smallFiles},
+      {"a full disk with -o", {"renumber", "good.nc", "-o", "/dev/full"},
+       "brenlo: good.nc: the output /dev/full cannot be written: No space left on device; free "
+       "some disk space and try again\n", {}},
+  };
+  const char* const kFiles[] = {"good.nc", "nul.nc", "latin.nc", "odd.nc", "locked.nc",
+                                "ro/prog.nc"};
+  const std::string before = Listing();
+  for (const BadInputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> contents;
+    for (const char* f : kFiles) contents.push_back(Read(f));
+    const Outcome o = Run(c.args, c.launch);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_EQ(o.out, "");
+    std::size_t k = 0;
+    for (const char* f : kFiles) EXPECT_EQ(Read(f), contents[k++]) << f;
+    EXPECT_EQ(Listing(), before);
+    EXPECT_EQ(Listing("ro"), "prog.nc ");
+  }
+}
+
+TEST_F(CliTest, AFailedFileDoesNotStopTheOthers) {
+  Write("a.nc", "N1 A\n");
+  Write("b.nc", "N1 B\n");
+  for (const std::string jobs : {"1", "2"}) {
+    SCOPED_TRACE("-j " + jobs);
+    const Outcome o = Run({"renumber", "-j", jobs, "a.nc", "missing.nc", "b.nc"});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "N10 A\nN10 B\n");
+    EXPECT_EQ(o.err,
+              "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
+  }
+  Launch full;
+  full.stdoutPath = "/dev/full";
+  const Outcome o = Run({"renumber", "a.nc", "b.nc"}, full);
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "brenlo: standard output cannot be written: No space left on device; free some disk "
+            "space and try again\n");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Refused from its size, before it is read: the sparse file reads as zeros,
+// which would otherwise be refused as NUL characters.
+TEST_F(CliTest, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
+  {
+    std::ofstream(Path("huge.nc"));
+  }
+  fs::resize_file(Path("huge.nc"), std::uintmax_t{200} << 20);
+  Launch limited;
+  limited.addressSpaceLimit = rlim_t{512} << 20;
+  const Outcome o = Run({"renumber", "huge.nc"}, limited);
+  EXPECT_EQ(o.status, 1);
+  const std::string head =
+      "brenlo: huge.nc: is too large to handle: 209715200 bytes need about 800 MB of memory, "
+      "and only ";
+  const std::string tail =
+      " are available; free some memory, raise the memory limit, or split the program into "
+      "smaller files\n";
+  EXPECT_EQ(o.err.substr(0, head.size()), head) << o.err;
+  ASSERT_GE(o.err.size(), tail.size());
+  EXPECT_EQ(o.err.substr(o.err.size() - tail.size()), tail) << o.err;
+  EXPECT_EQ(o.out, "");
+}
+#endif
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
+  Write("a.nc", "N1\n");
+  Write("b.nc", "N2\n");
+  const std::string ops =
+      "renumber, delete-numbers, comment, uncomment, skip, unskip, space, tab, compact, upper, "
+      "lower, delete-empty";
+  const UsageCase cases[] = {
+      {{}, "brenlo: name an operation: " + ops + " (see brenlo --help)\n"},
+      {{"frobnicate", "a.nc"},
+       "brenlo: unknown operation 'frobnicate'; the operations are " + ops +
+           " (see brenlo --help)\n"},
+      {{"--bogus", "renumber"},
+       "brenlo: the operation comes first: brenlo OPERATION [OPTIONS] [FILE...] (see brenlo "
+       "--help)\n"},
+      {{"renumber", "--bogus", "a.nc"},
+       "brenlo: The following argument was not expected: --bogus (see brenlo renumber --help)\n"},
+      {{"upper", "--start", "5", "a.nc"},
+       "brenlo: The following argument was not expected: --start (see brenlo upper --help)\n"},
+      {{"renumber", "--start", "abc", "a.nc"},
+       "brenlo: --start: a decimal integer is needed, not 'abc' (see brenlo renumber --help)\n"},
+      {{"renumber", "--step", "0x10", "a.nc"},
+       "brenlo: --step: a decimal integer is needed, not '0x10' (see brenlo renumber --help)\n"},
+      {{"renumber", "--max", "99999999999", "a.nc"},
+       "brenlo: Could not convert: --max = 99999999999 (see brenlo renumber --help)\n"},
+      {{"renumber", "a.nc", "--start"},
+       "brenlo: --start: 1 required INT missing (see brenlo renumber --help)\n"},
+      {{"renumber", "--digits", "41", "a.nc"},
+       "brenlo: --digits: Value 41 not in range 0 to 40 (see brenlo renumber --help)\n"},
+      {{"upper", "--encoding", "utf-7", "a.nc"},
+       "brenlo: --encoding: utf-7 not in {auto,utf-8,latin1,utf-16le,utf-16be} (see brenlo "
+       "upper --help)\n"},
+      {{"comment", "--comment", "(((", "a.nc"},
+       "brenlo: --comment takes one character (a comment without a closing character) or two "
+       "(opening and closing), not '(((' (see brenlo comment --help)\n"},
+      {{"comment", "--comment", "", "a.nc"},
+       "brenlo: --comment takes one character (a comment without a closing character) or two "
+       "(opening and closing), not '' (see brenlo comment --help)\n"},
+      {{"skip", "--skip-mark", "\xF0\x9F\x94\xA7", "a.nc"},
+       "brenlo: --skip-mark holds a character above U+FFFF; the library works in 16-bit "
+       "characters, so give characters of the Basic Multilingual Plane (see brenlo skip "
+       "--help)\n"},
+      {{"skip", "--skip-mark", "\xE9", "a.nc"},
+       "brenlo: --skip-mark is not valid UTF-8 (see brenlo skip --help)\n"},
+      {{"renumber", "-o", "out.nc", "a.nc", "b.nc"},
+       "brenlo: -o writes the output of one input, but 2 were given; use -i to edit several "
+       "files in place (see brenlo renumber --help)\n"},
+      {{"renumber", "-o", "./a.nc", "a.nc"},
+       "brenlo: -o names the input itself (./a.nc); use -i to edit a file in place (see brenlo "
+       "renumber --help)\n"},
+      {{"renumber", "-i", "-o", "out.nc", "a.nc"},
+       "brenlo: --output excludes --in-place (see brenlo renumber --help)\n"},
+      {{"renumber", "-i"},
+       "brenlo: -i edits files in place, so it needs FILE arguments (see brenlo renumber "
+       "--help)\n"},
+      {{"renumber", "-i", "-"},
+       "brenlo: -i cannot edit standard input (-) in place (see brenlo renumber --help)\n"},
+      {{"renumber", "-j", "-1", "a.nc"},
+       "brenlo: --jobs: Value -1 not in range 0 to 1024 (see brenlo renumber --help)\n"},
+      {{"renumber", "--progress", "--no-progress", "a.nc"},
+       "brenlo: --progress excludes --no-progress (see brenlo renumber --help)\n"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(Join(c.args));
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_EQ(o.out, "");
+  }
+  EXPECT_EQ(Listing(), "a.nc b.nc ");
+  EXPECT_EQ(Read("a.nc"), "N1\n");
+}
+
+// Everything after "--" is a file, whatever it looks like.
+TEST_F(CliTest, FilesAfterDoubleDash) {
+  Write("-x.nc", "N1 A\n");
+  Write("a.nc", "N1 B\n");
+  const Outcome o = Run({"renumber", "a.nc", "--", "-x.nc", "--"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "N10 B\nN10 A\n");
+  EXPECT_EQ(o.err, "brenlo: --: cannot be opened: No such file or directory; check the name\n");
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  Outcome o = Run({"--help"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+  // Lines are wrapped: compare with every line break and indentation as one
+  // space.
+  std::string flat;
+  for (char ch : o.out) {
+    const bool blank = ch == ' ' || ch == '\n';
+    if (!blank || flat.empty() || flat.back() != ' ') flat += blank ? ' ' : ch;
+  }
+  o.out = flat;
+  for (const char* word :
+       {"renumber ", "delete-numbers ", "comment ", "uncomment ", "skip ", "unskip ", "space ",
+        "tab ", "compact ", "upper ", "lower ", "delete-empty ", "--address TEXT",
+        "(default: 'N')", "--start INT", "(default: 10)", "--step INT", "--max INT",
+        "(default: 99999)", "--digits INT", "--filter TEXT", "(default: '%:O(')", "--jump TEXT",
+        "(default: 'GOTO')", "--comment TEXT", "(default: '()')", "--skip-mark TEXT",
+        "(default: '/')", "-o, --output PATH", "-i, --in-place", "-j, --jobs N", "(default: 1)",
+        "--encoding NAME", "(default: 'auto')", "--progress", "--no-progress", "--version",
+        "Exit status: 0", "brenlo renumber -i *.nc"}) {
+    EXPECT_NE(o.out.find(word), std::string::npos) << word;
+  }
+  o = Run({"renumber", "--help"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("--digits"), std::string::npos);
+  EXPECT_EQ(o.out.find("--comment TEXT"), std::string::npos);
+
+  o = Run({"--version"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "brenlo " BRENLO_VERSION "\n");
+}
+
+TEST_F(CliTest, ProgressLine) {
+  Write("prog.nc", kProgram);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      // Ten lines: the expected count gives five ticks, one every two lines.
+      {{"renumber", "--progress", "prog.nc"},
+       "\rprog.nc: 0%\rprog.nc: 20%\rprog.nc: 40%\rprog.nc: 60%\rprog.nc: 80%\rprog.nc: 99%"
+       "\rprog.nc: 100%\n"},
+      {{"delete-numbers", "--progress", "prog.nc"},
+       "\rprog.nc: 0%\rprog.nc: 20%\rprog.nc: 40%\rprog.nc: 60%\rprog.nc: 80%\rprog.nc: 99%"
+       "\rprog.nc: 100%\n"},
+      {{"tab", "--progress", "prog.nc"}, "\rprog.nc: 0%\rprog.nc: 100%\n"},
+      {{"upper", "--progress", "prog.nc"}, "\rprog.nc: 0%\rprog.nc: 100%\n"},
+      {{"renumber", "--no-progress", "prog.nc"}, ""},
+      {{"renumber", "prog.nc"}, ""},  // standard error is no terminal here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Join(c.args));
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Printable(o.err), Printable(c.err));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "cli/file_job.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "cli/encoding.h"
+#include "cli/file_io.h"
+#include "cli/progress.h"
+
+namespace brenlo::cli {
+
+namespace {
+
+// Inputs from this size on show progress by default (on a terminal).
+constexpr std::size_t kLargeInput = std::size_t{4} << 20;
+
+// Encodes the result into the input's own block while the host handles
+// WM_TEXTEDIT_RESULT.
+class EncodingSink : public ResultSink {
+ public:
+  EncodingSink(TextFormat format, BigBuffer& out) : format_(format), out_(out) {}
+
+  Status Take(const char16_t* text, std::size_t* lineEnds) override {
+    Status status = EncodeText(text, format_, out_, &encoded_);
+    *lineEnds = encoded_.lineEnds;
+    return status;
+  }
+
+  std::size_t size() const { return encoded_.size; }
+
+ private:
+  TextFormat format_;
+  BigBuffer& out_;
+  EncodedText encoded_;
+};
+
+bool ShowProgress(ProgressMode mode, std::size_t inputSize) {
+  if (mode == ProgressMode::kOn) return true;
+  if (mode == ProgressMode::kOff) return false;
+  static const bool terminal = isatty(STDERR_FILENO) == 1;
+  return terminal && inputSize >= kLargeInput;
+}
+
+// Bytes left to read on standard input when it is a regular file, else 0.
+std::size_t StdinSize() {
+  struct stat st;
+  if (fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
+  if (at < 0 || at >= st.st_size) return 0;
+  return static_cast<std::size_t>(st.st_size - at);
+}
+
+}  // namespace
+
+std::string DisplayName(const std::string& input) {
+  return input == "-" ? "standard input" : input;
+}
+
+JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& settings) {
+  JobResult result;
+  const bool isStdin = input == "-";
+  int fd = STDIN_FILENO;
+  std::size_t size = 0;
+  std::string target;
+  FileMetadata meta;
+  if (isStdin) {
+    size = StdinSize();
+  } else if (settings.output == OutputMode::kInPlace) {
+    result.status = OpenForEdit(input, &fd, &target, &meta, &size);
+  } else {
+    result.status = OpenForRead(input, &fd, &size);
+  }
+  if (!result.status.ok()) return result;
+
+  InputBytes bytes;
+  result.status = ReadAll(fd, size, MemoryAvailable(), &bytes);
+  if (!isStdin) close(fd);
+  if (!result.status.ok()) return result;
+
+  const TextFormat format = DetectFormat(bytes.bytes(), bytes.size, settings.encoding);
+  DecodedText text;
+  result.status = DecodeText(bytes, format, &text);
+  if (!result.status.ok()) return result;
+
+  TextShape shape;
+  shape.lineEnds = text.lineEnds;
+  shape.lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
+
+  std::unique_ptr<ProgressBar> bar;
+  if (ShowProgress(settings.progress, bytes.size)) {
+    bar = std::make_unique<ProgressBar>(DisplayName(input), shape.lines);
+    if (!SendsProgress(settings.operation.operation)) bar->Start();
+  }
+  EncodingSink sink(format, bytes.buffer);
+  result.status = host.Run(settings.operation, text.text, shape, bar.get(), sink);
+  if (!result.status.ok()) {
+    if (bar) bar->Abandon();
+    return result;
+  }
+  if (bar) bar->Finish();
+
+  switch (settings.output) {
+    case OutputMode::kStdout:
+      result.bytes = std::move(bytes.buffer);
+      result.size = sink.size();
+      break;
+    case OutputMode::kFile:
+      result.status = WriteOutputFile(settings.outputPath, bytes.buffer.data(), sink.size());
+      if (!result.status.ok()) {
+        result.status = Status::Error("the output " + settings.outputPath + " " +
+                                      result.status.message());
+      }
+      break;
+    case OutputMode::kInPlace:
+      result.status = ReplaceFile(target, bytes.buffer.data(), sink.size(), meta);
+      if (!result.status.ok()) {
+        result.status = Status::Error(result.status.message() + "; the file was left as it was");
+      }
+      break;
+  }
+  return result;
+}
+
+}  // namespace brenlo::cli

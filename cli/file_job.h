@@ -1,0 +1,54 @@
+// One input, from its bytes to its written output: read, decode, run the
+// operation on the calling thread's HostWindow, encode, write.
+//
+// Nothing the user owns changes unless every step succeeded: -i and -o write
+// only a complete result (through a temporary file and a rename), and for
+// standard output the job hands its bytes back to the caller, which writes
+// them in input order and only for a job that succeeded.
+//
+// Memory: the input's bytes are decoded in their own block, and the result
+// is encoded back into that same block while WM_TEXTEDIT_RESULT is handled,
+// so a run holds at most two copies of the text: its own and the library's.
+//
+// Thread rules: RunJob runs on the thread that owns `host`; jobs on different
+// threads share nothing.
+#ifndef BRENLO_CLI_FILE_JOB_H_
+#define BRENLO_CLI_FILE_JOB_H_
+
+#include <cstddef>
+#include <string>
+
+#include "cli/big_buffer.h"
+#include "cli/options.h"
+#include "cli/run_operation.h"
+#include "cli/status.h"
+
+namespace brenlo::cli {
+
+// Where a job's output goes.
+enum class OutputMode { kStdout, kFile, kInPlace };
+
+struct JobSettings {
+  OperationSettings operation;
+  EncodingChoice encoding = EncodingChoice::kAuto;
+  ProgressMode progress = ProgressMode::kAuto;
+  OutputMode output = OutputMode::kStdout;
+  std::string outputPath;  // for kFile
+};
+
+struct JobResult {
+  Status status = Status::Ok();
+  // kStdout: the output is the first `size` bytes of `bytes`.
+  BigBuffer bytes;
+  std::size_t size = 0;
+};
+
+// The name messages use for an input: "standard input" for "-".
+std::string DisplayName(const std::string& input);
+
+// Handles `input` ("-" for standard input) as `settings` say.
+JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& settings);
+
+}  // namespace brenlo::cli
+
+#endif  // BRENLO_CLI_FILE_JOB_H_

@@ -1,0 +1,488 @@
+#include "cli/options.h"
+
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#ifndef BRENLO_VERSION
+#define BRENLO_VERSION "unknown"
+#endif
+
+namespace brenlo::cli {
+
+namespace {
+
+// Option groups, as the help lists them.
+constexpr const char* kLineNumberGroup = "Line numbers";
+constexpr const char* kNumberingGroup = "Numbering";
+constexpr const char* kCommentGroup = "Comments";
+constexpr const char* kSkipGroup = "Block skip";
+constexpr const char* kInputOutputGroup = "Input and output";
+
+enum OptionSet : unsigned {
+  kNone = 0,
+  kLineNumbers = 1,  // --address, --jump
+  kNumbering = 2,    // --start, --step, --max, --digits, --filter
+  kComments = 4,     // --comment
+  kSkipMark = 8,     // --skip-mark
+};
+
+struct OperationInfo {
+  const char* name;
+  Operation operation;
+  const char* description;
+  unsigned options;
+};
+
+constexpr OperationInfo kOperations[] = {
+    {"renumber", Operation::kRenumber,
+     "number every line anew; jump targets (GOTO n) follow their lines",
+     kLineNumbers | kNumbering},
+    {"delete-numbers", Operation::kDeleteNumbers,
+     "delete the line numbers, except those that a jump names", kLineNumbers},
+    {"comment", Operation::kComment, "make every line a comment", kComments},
+    {"uncomment", Operation::kUncomment, "take every comment character out", kComments},
+    {"skip", Operation::kSkip, "put the block-skip mark in front of every line", kSkipMark},
+    {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark},
+    {"space", Operation::kSpace, "put a space after every number that touches the next word",
+     kNone},
+    {"tab", Operation::kTab, "put a tab after every number that touches the next word", kNone},
+    {"compact", Operation::kCompact, "remove spaces and tabs, except between two letters", kNone},
+    {"upper", Operation::kUpper, "turn the letters a-z into upper case", kNone},
+    {"lower", Operation::kLower, "turn the letters A-Z into lower case", kNone},
+    {"delete-empty", Operation::kDeleteEmpty,
+     "remove empty lines and the indentation of every line", kNone},
+};
+
+constexpr const char* kExamples =
+    "Examples:\n"
+    "  brenlo renumber -i *.nc                       renumber every program here in place\n"
+    "  brenlo renumber --start 100 --step 5 a.nc > b.nc\n"
+    "  brenlo delete-numbers a.nc                    keep only the numbers that jumps name\n"
+    "  brenlo comment a.nc        /  brenlo uncomment a.nc\n"
+    "  brenlo comment --comment ';' a.nc             comments without a closing character\n"
+    "  brenlo skip a.nc           /  brenlo unskip a.nc\n"
+    "  brenlo space a.nc          /  brenlo tab a.nc  /  brenlo compact a.nc\n"
+    "  brenlo upper a.nc          /  brenlo lower a.nc\n"
+    "  brenlo delete-empty a.nc -o clean.nc\n"
+    "  cat a.nc | brenlo renumber --digits 4 > b.nc\n";
+
+// The most zeros a line number may be filled to: wider numbers serve no
+// control, and every line of the output grows by the width.
+constexpr int kMaxDigits = 40;
+
+// The raw values, as CLI11 fills them; converted into CliOptions afterwards.
+struct RawOptions {
+  std::string address = "N";
+  int start = 10;
+  int step = 10;
+  int max = 99999;
+  int digits = 0;
+  std::string filter = "%:O(";
+  std::string jump = "GOTO";
+  std::string comment = "()";
+  std::string skipMark = "/";
+  std::string encoding = "auto";
+  bool progress = false;
+  bool noProgress = false;
+  std::vector<std::string> files;
+  std::string output;
+  bool inPlace = false;
+  int jobs = 1;
+};
+
+// Decimal integers only: no hexadecimal, octal, exponent or blanks.
+const CLI::Validator& Decimal() {
+  static const CLI::Validator validator(
+      [](std::string& value) -> std::string {
+        std::size_t i = value.size() > 1 && value[0] == '-' ? 1 : 0;
+        if (i == value.size()) return "a decimal integer is needed, not '" + value + "'";
+        for (; i < value.size(); ++i) {
+          if (value[i] < '0' || value[i] > '9') {
+            return "a decimal integer is needed, not '" + value + "'";
+          }
+        }
+        return std::string();
+      },
+      "");
+  return validator;
+}
+
+void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
+  if (set & kLineNumbers) {
+    sub->add_option("--address", raw.address, "the letters of a line-number word")
+        ->capture_default_str()
+        ->group(kLineNumberGroup);
+    sub->add_option("--jump", raw.jump, "the keyword in front of a jump's target number")
+        ->capture_default_str()
+        ->group(kLineNumberGroup);
+  }
+  if (set & kNumbering) {
+    sub->add_option("--start", raw.start, "the first line number")
+        ->check(Decimal())
+        ->capture_default_str()
+        ->group(kNumberingGroup);
+    sub->add_option("--step", raw.step, "added from one line number to the next")
+        ->check(Decimal())
+        ->capture_default_str()
+        ->group(kNumberingGroup);
+    sub->add_option("--max", raw.max,
+                    "the largest line number; after it the numbers start again at --start")
+        ->check(Decimal())
+        ->capture_default_str()
+        ->group(kNumberingGroup);
+    sub->add_option("--digits", raw.digits,
+                    "the least number of digits, filled with zeros on the left (0 to " +
+                        std::to_string(kMaxDigits) + "; 0: no zeros added)")
+        ->check(Decimal())
+        ->check(CLI::Range(0, kMaxDigits).description(""))
+        ->capture_default_str()
+        ->group(kNumberingGroup);
+    sub->add_option("--filter", raw.filter,
+                    "lines that begin with one of these characters get no number (tape "
+                    "marks, program numbers, comment lines)")
+        ->capture_default_str()
+        ->group(kNumberingGroup);
+  }
+  if (set & kComments) {
+    sub->add_option("--comment", raw.comment,
+                    "the comment characters: two give opening and closing, one a comment "
+                    "without a closing character")
+        ->capture_default_str()
+        ->group(kCommentGroup);
+  }
+  if (set & kSkipMark) {
+    sub->add_option("--skip-mark", raw.skipMark,
+                    "the block-skip mark (unskip takes out its first character)")
+        ->capture_default_str()
+        ->group(kSkipGroup);
+  }
+  CLI::Option* output = sub->add_option("-o,--output", raw.output,
+                                        "write the output of the one input to PATH")
+                            ->type_name("PATH")
+                            ->group(kInputOutputGroup);
+  CLI::Option* inPlace = sub->add_flag("-i,--in-place", raw.inPlace,
+                                       "edit every FILE in place (atomically: the new file "
+                                       "replaces the old one only once it is complete)")
+                             ->group(kInputOutputGroup);
+  output->excludes(inPlace);
+  sub->add_option("-j,--jobs", raw.jobs, "handle N files in parallel (0 to 1024; 0: one per core)")
+      ->check(Decimal())
+      ->check(CLI::Range(0, 1024).description(""))
+      ->type_name("N")
+      ->capture_default_str()
+      ->group(kInputOutputGroup);
+  sub->add_option("--encoding", raw.encoding,
+                  "auto, utf-8, latin1, utf-16le or utf-16be; auto takes a byte-order mark, "
+                  "else UTF-8 when the bytes are valid UTF-8, else latin1. The output keeps "
+                  "the input's encoding and byte-order mark")
+      ->check(CLI::IsMember({"auto", "utf-8", "latin1", "utf-16le", "utf-16be"}).description(""))
+      ->type_name("NAME")
+      ->capture_default_str()
+      ->group(kInputOutputGroup);
+  CLI::Option* on = sub->add_flag("--progress", raw.progress,
+                                  "show a progress line on standard error (default: only "
+                                  "when it is a terminal and the input is large)")
+                        ->group(kInputOutputGroup);
+  CLI::Option* off =
+      sub->add_flag("--no-progress", raw.noProgress, "never show a progress line")
+          ->group(kInputOutputGroup);
+  on->excludes(off);
+  sub->add_option("FILE", raw.files, "programs to read; none, or -, reads standard input")
+      ->type_name("FILE...");
+}
+
+std::string OptionLabel(const CLI::Option* opt) {
+  std::string label = opt->get_name(false, true);
+  for (std::size_t p = label.find(','); p != std::string::npos; p = label.find(',', p + 2)) {
+    label.replace(p, 1, ", ");
+  }
+  if (opt->get_expected_min() > 0 || opt->get_type_size() > 0) {
+    if (!opt->get_type_name().empty() && opt->get_items_expected_max() > 0) {
+      label += " " + opt->get_type_name();
+    }
+  }
+  return label;
+}
+
+// Lists text in columns: a label of `width` characters, then the text,
+// wrapped at word boundaries to stay within 79 columns.
+void Row(std::ostream& out, const std::string& label, const std::string& text, std::size_t width) {
+  constexpr std::size_t kColumns = 79;
+  const std::size_t indent = width + 2;
+  out << "  " << label;
+  if (label.size() + 2 > width) {
+    out << "\n" << std::string(indent, ' ');
+  } else {
+    out << std::string(width - label.size(), ' ');
+  }
+  std::size_t column = indent;
+  std::istringstream words(text);
+  std::string word;
+  bool first = true;
+  while (words >> word) {
+    if (!first && column + 1 + word.size() > kColumns) {
+      out << "\n" << std::string(indent, ' ');
+      column = indent;
+      first = true;
+    }
+    if (!first) {
+      out << ' ';
+      ++column;
+    }
+    out << word;
+    column += word.size();
+    first = false;
+  }
+  out << "\n";
+}
+
+// A default as the help shows it: numbers plain, text quoted.
+std::string ShownDefault(const std::string& value) {
+  const bool number = !value.empty() && value.find_first_not_of("-0123456789") == std::string::npos;
+  return number ? value : "'" + value + "'";
+}
+
+// The top-level help: every operation, every option (with its default and
+// the operations that take it), the exit statuses and examples. Built from
+// the subcommands' own options, so it always matches what they accept.
+std::string TopHelp(const CLI::App& app) {
+  std::ostringstream out;
+  out << "Usage: brenlo OPERATION [OPTIONS] [FILE...]\n\n"
+      << "Transforms NC part programs (G-code). Each FILE is read, transformed and written to\n"
+      << "standard output, in order; no FILE, or -, reads standard input. -i edits the files\n"
+      << "in place instead, -o PATH writes the output of one input to PATH.\n\n"
+      << "Operations:\n";
+  for (const OperationInfo& info : kOperations) Row(out, info.name, info.description, 16);
+
+  struct Group {
+    std::vector<const CLI::Option*> options;
+    std::vector<std::string> operations;
+  };
+  std::map<std::string, Group> groups;
+  const auto subcommands = app.get_subcommands([](const CLI::App*) { return true; });
+  for (const CLI::App* sub : subcommands) {
+    std::map<std::string, bool> seenHere;
+    for (const CLI::Option* opt : sub->get_options()) {
+      if (!opt->nonpositional() || opt == sub->get_help_ptr()) continue;
+      const std::string& group = opt->get_group();
+      Group& g = groups[group];
+      if (!seenHere[group]) {
+        g.operations.push_back(sub->get_name());
+        seenHere[group] = true;
+      }
+      bool known = false;
+      for (const CLI::Option* o : g.options) known = known || o->get_name() == opt->get_name();
+      if (!known) g.options.push_back(opt);
+    }
+  }
+  // Shown in this order, whatever order the subcommands define them in.
+  const std::string shownOrder[] = {kLineNumberGroup, kNumberingGroup, kCommentGroup, kSkipGroup,
+                                    kInputOutputGroup};
+  for (const std::string& name : shownOrder) {
+    if (groups.find(name) == groups.end()) continue;
+    const Group& g = groups[name];
+    std::string ops;
+    if (g.operations.size() == subcommands.size()) {
+      ops = "every operation";
+    } else {
+      for (const std::string& op : g.operations) ops += (ops.empty() ? "" : ", ") + op;
+    }
+    out << "\n" << name << " (" << ops << "):\n";
+    for (const CLI::Option* opt : g.options) {
+      std::string text = opt->get_description();
+      if (!opt->get_default_str().empty()) {
+        text += " (default: " + ShownDefault(opt->get_default_str()) + ")";
+      }
+      Row(out, OptionLabel(opt), text, 26);
+    }
+  }
+  out << "\nOther:\n";
+  Row(out, "-h, --help", "show this help (OPERATION --help: that operation's options)", 26);
+  Row(out, "--version", "show the version", 26);
+  out << "\nExit status: 0 when every file was handled, 1 when a file could not be (the\n"
+      << "others are still handled), 2 for a usage error.\n\n"
+      << kExamples;
+  return out.str();
+}
+
+Status DecodeOption(const char* name, const std::string& value, std::u16string* out) {
+  if (!DecodeUtf8String(value, out)) {
+    return Status::Error(std::string(name) + " is not valid UTF-8");
+  }
+  for (char16_t c : *out) {
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      return Status::Error(std::string(name) +
+                           " holds a character above U+FFFF; the library works in 16-bit "
+                           "characters, so give characters of the Basic Multilingual Plane");
+    }
+  }
+  return Status::Ok();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Checks and converts what CLI11 parsed.
+Status Finish(const RawOptions& raw, Operation operation, CliOptions* options) {
+  OperationSettings& s = options->settings;
+  s.operation = operation;
+  Status status = DecodeOption("--address", raw.address, &s.address);
+  if (status.ok()) status = DecodeOption("--filter", raw.filter, &s.filter);
+  if (status.ok()) status = DecodeOption("--jump", raw.jump, &s.jump);
+  if (status.ok()) status = DecodeOption("--skip-mark", raw.skipMark, &s.skipMark);
+  std::u16string comment;
+  if (status.ok()) status = DecodeOption("--comment", raw.comment, &comment);
+  if (!status.ok()) return status;
+  if (comment.size() != 1 && comment.size() != 2) {
+    return Status::Error("--comment takes one character (a comment without a closing "
+                         "character) or two (opening and closing), not '" +
+                         raw.comment + "'");
+  }
+  s.commentOpen = comment[0];
+  s.commentHasClose = comment.size() == 2;
+  if (s.commentHasClose) s.commentClose = comment[1];
+  s.start = raw.start;
+  s.step = raw.step;
+  s.max = raw.max;
+  s.digits = raw.digits;
+
+  options->encoding = *ParseEncodingChoice(raw.encoding);
+  options->progress = raw.progress     ? ProgressMode::kOn
+                      : raw.noProgress ? ProgressMode::kOff
+                                       : ProgressMode::kAuto;
+  options->files = raw.files;
+  options->inPlace = raw.inPlace;
+  options->jobs = raw.jobs;
+  if (options->jobs == 0) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    options->jobs = cores == 0 ? 1 : static_cast<int>(cores);
+  }
+  if (!raw.output.empty()) options->output = raw.output;
+
+  if (options->inPlace) {
+    if (options->files.empty()) {
+      return Status::Error("-i edits files in place, so it needs FILE arguments");
+    }
+    for (const std::string& f : options->files) {
+      if (f == "-") return Status::Error("-i cannot edit standard input (-) in place");
+    }
+  }
+  if (options->output) {
+    if (options->files.size() > 1) {
+      return Status::Error("-o writes the output of one input, but " +
+                           std::to_string(options->files.size()) +
+                           " were given; use -i to edit several files in place");
+    }
+    if (!options->files.empty() && options->files[0] != "-" &&
+        SameFile(options->files[0], *options->output)) {
+      return Status::Error("-o names the input itself (" + *options->output +
+                           "); use -i to edit a file in place");
+    }
+  }
+  return Status::Ok();
+}
+
+bool IsOperationName(const char* arg) {
+  for (const OperationInfo& info : kOperations) {
+    if (std::strcmp(arg, info.name) == 0) return true;
+  }
+  return false;
+}
+
+std::string OperationList() {
+  std::string list;
+  for (const OperationInfo& info : kOperations) list += (list.empty() ? "" : ", ") + std::string(info.name);
+  return list;
+}
+
+}  // namespace
+
+std::string VersionLine() { return std::string("brenlo ") + BRENLO_VERSION; }
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions* options,
+                                    std::ostream& out, std::ostream& err) {
+  auto usage = [&](const std::string& message, const std::string& helpFor) {
+    err << "brenlo: " << message << " (see brenlo " << helpFor << "--help)\n";
+    return 2;
+  };
+  if (argc < 2) return usage("name an operation: " + OperationList(), "");
+  const std::string first = argv[1];
+  if (first[0] == '-' && first != "-h" && first != "--help" && first != "--version") {
+    return usage("the operation comes first: brenlo OPERATION [OPTIONS] [FILE...]", "");
+  }
+  if (argv[1][0] != '-' && !IsOperationName(argv[1])) {
+    return usage(std::string("unknown operation '") + argv[1] + "'; the operations are " +
+                     OperationList(),
+                 "");
+  }
+
+  // Everything after the first "--" that follows the operation is a FILE,
+  // whatever it looks like. (CLI11 hands such arguments back to the parent
+  // command once the subcommand has positionals, so they are split off
+  // before it parses the rest.)
+  std::vector<std::string> args;
+  std::vector<std::string> filesAfterDashes;
+  bool dashes = false;
+  for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);  // CLI11 takes them reversed
+  for (int i = 2; i < argc; ++i) {
+    if (!dashes && std::strcmp(argv[i], "--") == 0) {
+      dashes = true;
+      args.erase(args.begin(), args.begin() + (argc - i));
+      continue;
+    }
+    if (dashes) filesAfterDashes.emplace_back(argv[i]);
+  }
+
+  CLI::App app("brenlo: whole-text transformations of NC part programs", "brenlo");
+  app.require_subcommand(1);
+  app.set_version_flag("--version", VersionLine(), "show the version");
+  RawOptions raw;
+  std::vector<std::pair<CLI::App*, Operation>> subs;
+  for (const OperationInfo& info : kOperations) {
+    CLI::App* sub = app.add_subcommand(info.name, info.description);
+    AddOptions(sub, info.options, raw);
+    sub->footer(kExamples);
+    subs.emplace_back(sub, info.operation);
+  }
+  // Set last, so that the subcommands keep CLI11's own help layout.
+  app.formatter_fn([](const CLI::App* a, std::string, CLI::AppFormatMode) { return TopHelp(*a); });
+
+  try {
+    app.parse(args);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      app.exit(e, out, err);
+      return 0;
+    }
+    std::string helpFor;
+    for (const auto& [sub, op] : subs) {
+      if (sub->parsed()) helpFor = sub->get_name() + " ";
+    }
+    return usage(e.what(), helpFor);
+  }
+
+  Operation operation = Operation::kRenumber;
+  std::string name;
+  for (const auto& [sub, op] : subs) {
+    if (sub->parsed()) {
+      operation = op;
+      name = sub->get_name();
+    }
+  }
+  raw.files.insert(raw.files.end(), filesAfterDashes.begin(), filesAfterDashes.end());
+  Status status = Finish(raw, operation, options);
+  if (!status.ok()) return usage(status.message(), name + " ");
+  return std::nullopt;
+}
+
+}  // namespace brenlo::cli

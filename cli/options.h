@@ -1,0 +1,47 @@
+// The command line of brenlo: OPERATION [OPTIONS] [FILE...], parsed with
+// CLI11.
+//
+// Each operation is a subcommand that accepts the options it reads (the
+// numbering options for renumber and delete-numbers, --comment for comment
+// and uncomment, --skip-mark for skip and unskip) and the input and output
+// options every operation shares. Every usage error (an unknown operation or
+// option, a bad number, a missing value, options that contradict each other)
+// ends the run with exit status 2, whatever code CLI11 has for it; --help
+// and --version print on standard output and end it with status 0.
+#ifndef BRENLO_CLI_OPTIONS_H_
+#define BRENLO_CLI_OPTIONS_H_
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/encoding.h"
+#include "cli/run_operation.h"
+
+namespace brenlo::cli {
+
+enum class ProgressMode { kAuto, kOn, kOff };
+
+struct CliOptions {
+  OperationSettings settings;
+  EncodingChoice encoding = EncodingChoice::kAuto;
+  ProgressMode progress = ProgressMode::kAuto;
+  std::vector<std::string> files;  // empty: standard input
+  std::optional<std::string> output;  // -o PATH
+  bool inPlace = false;               // -i
+  int jobs = 1;                       // -j N, 0 already replaced by the core count
+};
+
+// Parses the command line into *options. Returns nullopt when the program
+// should run; otherwise the exit status, after writing help or the version
+// to `out` (status 0) or a usage error to `err` (status 2).
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions* options,
+                                    std::ostream& out, std::ostream& err);
+
+// The version line that --version prints.
+std::string VersionLine();
+
+}  // namespace brenlo::cli
+
+#endif  // BRENLO_CLI_OPTIONS_H_

@@ -1,0 +1,9 @@
+#include "cli/status.h"
+
+#include <cstring>
+
+namespace brenlo::cli {
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+}  // namespace brenlo::cli
