@@ -13,8 +13,10 @@
 //     for NormalMode, its ticks per second.
 //   * Memcpy/lines:N     a plain memcpy of the text into memory touched
 //     before, for scale (median of 5).
-//   * Growth/<name>/lines:N  renumbering, deleting and the reference at
-//     growing sizes; the summary compares each size with the first.
+//   * Growth/<name>      renumbering, deleting and the reference at every
+//     --growth size (median of 3 runs, of 5 for the reference), the sizes
+//     taken in turn within each round; the summary compares each size's
+//     time per line with the smallest size's.
 // A run is timed from the call to the moment the host has copied the result
 // (ResultHost), each on a new CTextEdit configured as a host would configure
 // it. After the benchmarks a summary table gives every ratio against its
@@ -33,6 +35,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -135,22 +139,24 @@ double Median(std::vector<double> v) {
 
 double Megabytes(const std::u16string& text) { return static_cast<double>(text.size() * sizeof(WCHAR)) / 1e6; }
 
-// The program being measured. One size at a time: the largest take
-// gigabytes, so a new size releases the previous one first.
+// The programs being measured, generated on first use. The largest take
+// gigabytes, so each benchmark first releases those it does not need.
 class Programs {
  public:
+  // The reference stays valid until KeepOnly releases the program.
   const std::u16string& Get(std::size_t lines) {
-    if (lines != lines_) {
-      text_ = std::u16string();
-      text_ = Widen(GenerateProgram(lines));
-      lines_ = lines;
+    auto found = texts_.find(lines);
+    if (found == texts_.end()) found = texts_.emplace(lines, Widen(GenerateProgram(lines))).first;
+    return found->second;
+  }
+  void KeepOnly(const std::vector<std::size_t>& keep) {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+      it = std::find(keep.begin(), keep.end(), it->first) == keep.end() ? texts_.erase(it) : std::next(it);
     }
-    return text_;
   }
 
  private:
-  std::size_t lines_ = 0;
-  std::u16string text_;
+  std::map<std::size_t, std::u16string> texts_;
 };
 
 // The settings of a host that numbers in tens, protects comment and program
@@ -216,7 +222,9 @@ class Bench {
  private:
   void MeasureOperation(benchmark::State& state, const OperationCase& op, std::size_t lines);
   void MeasureMemcpy(benchmark::State& state, std::size_t lines);
-  void MeasureGrowth(benchmark::State& state, const OperationCase* op, std::size_t lines);
+  // Every growth size in turn, run after run, so that a noisy moment does
+  // not fall on one size alone. A null op measures the reference.
+  void MeasureGrowth(benchmark::State& state, const OperationCase* op);
   // The reference and (when op is not null) the operation, interleaved.
   // False, with the state marked, when a run delivered no result.
   bool Measure(benchmark::State& state, const OperationCase* op, const std::u16string& text, std::size_t lines,
@@ -256,6 +264,7 @@ bool Bench::Measure(benchmark::State& state, const OperationCase* op, const std:
 }
 
 void Bench::MeasureOperation(benchmark::State& state, const OperationCase& op, std::size_t lines) {
+  programs_.KeepOnly({lines});
   const std::u16string& text = programs_.Get(lines);
   for (auto _ : state) {
     double seconds = 0, reference = 0;
@@ -275,6 +284,7 @@ void Bench::MeasureOperation(benchmark::State& state, const OperationCase& op, s
 }
 
 void Bench::MeasureMemcpy(benchmark::State& state, std::size_t lines) {
+  programs_.KeepOnly({lines});
   const std::u16string& text = programs_.Get(lines);
   const std::size_t bytes = (text.size() + 1) * sizeof(WCHAR);
   const std::unique_ptr<WCHAR[]> scratch(new WCHAR[text.size() + 1]);
@@ -295,18 +305,33 @@ void Bench::MeasureMemcpy(benchmark::State& state, std::size_t lines) {
   benchmark::DoNotOptimize(scratch.get());
 }
 
-void Bench::MeasureGrowth(benchmark::State& state, const OperationCase* op, std::size_t lines) {
-  const std::u16string& text = programs_.Get(lines);
+void Bench::MeasureGrowth(benchmark::State& state, const OperationCase* op) {
+  const std::vector<std::size_t>& sizes = options_.growth;
+  programs_.KeepOnly(sizes);
+  for (const std::size_t lines : sizes) programs_.Get(lines);
+  const char* const name = op != nullptr ? op->name : "reference";
+  const int runs = op != nullptr ? options_.operationRuns : options_.referenceRuns;
   for (auto _ : state) {
-    double seconds = 0, reference = 0;
-    long ticks = 0;
-    if (!Measure(state, op, text, lines, &seconds, &reference, &ticks)) {
-      g_results.failed = true;
-      break;
+    std::vector<std::vector<double>> times(sizes.size());
+    for (int r = 0; r < runs && !g_results.failed; ++r) {
+      for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::u16string& text = programs_.Get(sizes[i]);
+        const Run run = op != nullptr ? RunOperation(host_, *op, text, sizes[i]) : RunReference(host_, text);
+        if (!run.ok) {
+          state.SkipWithError((std::string(name) + " delivered no result").c_str());
+          g_results.failed = true;
+          break;
+        }
+        times[i].push_back(run.seconds);
+      }
     }
-    state.SetIterationTime(seconds);
-    state.counters["MB/s"] = Megabytes(text) / seconds;
-    g_results.growth.push_back({op != nullptr ? op->name : "reference", lines, seconds});
+    if (g_results.failed) break;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+      const double seconds = Median(times[i]);
+      g_results.growth.push_back({name, sizes[i], seconds});
+      state.counters["ms@" + std::to_string(sizes[i])] = seconds * 1e3;
+    }
+    state.SetIterationTime(Median(times.back()));
   }
 }
 
@@ -324,14 +349,11 @@ void Bench::Register() {
           [this, &op, lines](benchmark::State& s) { MeasureOperation(s, op, lines); }));
     }
   }
+  if (options_.growth.size() < 2) return;  // nothing to compare
   const OperationCase* growthCases[] = {nullptr, &Find("AddLineNo"), &Find("DeleteLineNo")};
-  for (const std::size_t lines : options_.growth) {
-    for (const OperationCase* op : growthCases) {
-      const std::string name = std::string("Growth/") + (op != nullptr ? op->name : "Reference") +
-                               "/lines:" + std::to_string(lines);
-      once(benchmark::RegisterBenchmark(
-          name.c_str(), [this, op, lines](benchmark::State& s) { MeasureGrowth(s, op, lines); }));
-    }
+  for (const OperationCase* op : growthCases) {
+    const std::string name = std::string("Growth/") + (op != nullptr ? op->name : "Reference");
+    once(benchmark::RegisterBenchmark(name.c_str(), [this, op](benchmark::State& s) { MeasureGrowth(s, op); }));
   }
 }
 
@@ -379,11 +401,19 @@ void PrintSummary(const Options& options) {
               options.operationRuns, options.referenceRuns);
   std::printf("%10s  %-18s %10s %10s %7s %7s %9s  %s\n", "lines", "operation", "ms", "ref ms", "ratio",
               "target", "MB/s", "verdict");
-  for (const SizeResult& m : g_results.memcpys) {
-    std::printf("%10zu  %-18s %10.2f %10s %7s %7s %9.0f  (for scale)\n", m.lines, "memcpy", m.seconds * 1e3,
-                "", "", "", m.megabytes / m.seconds);
+  std::vector<std::size_t> sizes;
+  for (const SizeResult& m : g_results.memcpys) sizes.push_back(m.lines);
+  for (const OperationResult& r : g_results.operations) sizes.push_back(r.lines);
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  for (const std::size_t lines : sizes) {
+    for (const SizeResult& m : g_results.memcpys) {
+      if (m.lines != lines) continue;
+      std::printf("%10zu  %-18s %10.2f %10s %7s %7s %9.0f  (for scale)\n", m.lines, "memcpy", m.seconds * 1e3,
+                  "", "", "", m.megabytes / m.seconds);
+    }
     for (const OperationResult& r : g_results.operations) {
-      if (r.lines != m.lines) continue;
+      if (r.lines != lines) continue;
       const double ratio = r.seconds / r.referenceSeconds;
       char target[16] = "-";
       if (r.target > 0) std::snprintf(target, sizeof target, "%.2f", r.target);
