@@ -32,13 +32,16 @@ $(addprefix test-,$(TEST_PRESETS)): test-%: deps
 	ctest --preset $*
 
 # Shows the library at work on a small example program.
+BRENLO := ./build/linux/bin/brenlo
 run: build
 	@echo "--- examples/sample.nc"
 	@cat examples/sample.nc
-	@echo "--- brenlo renumber examples/sample.nc"
-	@./build/linux/bin/brenlo renumber examples/sample.nc
-	@echo "--- brenlo upper examples/sample.nc | brenlo delete-empty"
-	@./build/linux/bin/brenlo upper examples/sample.nc | ./build/linux/bin/brenlo delete-empty
+	@echo "--- brenlo renumber examples/sample.nc  (the GOTO follows its line)"
+	@$(BRENLO) renumber examples/sample.nc
+	@echo "--- brenlo upper examples/sample.nc | brenlo delete-empty | brenlo renumber"
+	@$(BRENLO) upper examples/sample.nc | $(BRENLO) delete-empty | $(BRENLO) renumber
+	@echo "--- brenlo delete-numbers examples/sample.nc  (N20 stays: GOTO 20 needs it)"
+	@$(BRENLO) delete-numbers examples/sample.nc
 
 # Speed and memory: a Release build (build/bench), then the library's
 # operations against the reference copy and their growth with the program's
