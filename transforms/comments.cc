@@ -7,7 +7,7 @@
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"
 #include "engine/frames.h"
-#include "transforms/text_shape.h"
+#include "transforms/line_scan.h"
 
 // A line's content ends at a '\r', at a '\n' (also one that no '\r'
 // precedes, so that every line of an LF program becomes a comment of its
@@ -22,19 +22,22 @@ int CTextEdit::AddComment(const WCHAR* text) {
   const WCHAR close = m_chCommentEnd;
   const bool hasClose = m_bCommentEnd;
 
-  const brenlo::transforms::TextShape shape = brenlo::transforms::MeasureText(text, true);
+  const std::size_t n = brenlo::TextLength(text);
+  const WCHAR* const end = text + n;
+  // Every line but the last ends in a '\r' or '\n' of its own, so a bound
+  // on those plus one bounds the line count.
+  const std::size_t lines = n == 0 ? 0 : brenlo::transforms::BoundLineEnds(text, end) + 1;
   std::basic_string<WCHAR> out;
   brenlo::CheckAllocation();
-  out.reserve(shape.length + shape.lines * (hasClose ? 2 : 1));
+  out.reserve(n + lines * (hasClose ? 2 : 1));
 
   const WCHAR* p = text;
-  while (*p != 0) {
+  while (p != end) {
+    const WCHAR* contentEnd = brenlo::transforms::FindEither(p, end, u'\r', u'\n');
     out.push_back(open);
-    const WCHAR* content = p;
-    for (WCHAR c = *p; c != 0 && c != u'\r' && c != u'\n'; c = *++p) {
-    }
-    out.append(content, static_cast<std::size_t>(p - content));
+    out.append(p, static_cast<std::size_t>(contentEnd - p));
     if (hasClose) out.push_back(close);
+    p = contentEnd;  // at a line end or at the NUL
     if (*p == u'\r') out.push_back(*p++);
     if (*p == u'\n') out.push_back(*p++);
   }
@@ -53,18 +56,16 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
   const WCHAR close = m_bCommentEnd ? m_chCommentEnd : open;
 
   const std::size_t n = brenlo::TextLength(text);
+  const WCHAR* const end = text + n;
   std::basic_string<WCHAR> out;
   brenlo::CheckAllocation();
   out.reserve(n);  // the result is never longer than the input
 
-  const WCHAR* p = text;
-  for (;;) {
-    const WCHAR* run = p;
-    WCHAR c = *p;
-    while (c != 0 && c != open && c != close) c = *++p;
-    out.append(run, static_cast<std::size_t>(p - run));
-    if (c == 0) break;  // a NUL comment character never matches the text
-    ++p;                // a comment character: left out
+  // A NUL comment character is never found: no character before `end` is 0.
+  for (const WCHAR* p = text; p != end;) {
+    const WCHAR* mark = brenlo::transforms::FindEither(p, end, open, close);
+    out.append(p, static_cast<std::size_t>(mark - p));
+    p = mark == end ? end : mark + 1;  // a comment character is left out
   }
   brenlo::DeliverResult(m_hWnd, out.c_str());
   return 0;

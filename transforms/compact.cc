@@ -1,8 +1,8 @@
 // CompactMode and its worker: blanks out, except between two letters.
 
 #include "engine/TextEdit.h"
-#include "engine/char_class.h"
 #include "engine/frames.h"
+#include "transforms/char_table.h"
 #include "transforms/workers.h"
 
 namespace {
@@ -18,21 +18,22 @@ constexpr unsigned kNoResult = static_cast<unsigned>(-1);
 // since a line end, the start or the NUL stands on one side of them.
 // REQUIRES: src is NUL-terminated; dst holds strlen(src) + 1 characters.
 void Compact(const WCHAR* src, WCHAR* dst) {
-  using brenlo::IsLetter;
-  using brenlo::IsSpaceNotEol;
-  while (IsSpaceNotEol(*src)) ++src;  // the text's leading blanks
+  using brenlo::transforms::ClassOf;
+  using brenlo::transforms::kBlankChar;
+  using brenlo::transforms::kLetterChar;
+  while (ClassOf(*src) & kBlankChar) ++src;  // the text's leading blanks
   for (WCHAR c = *src; c != 0; c = *src) {
-    if (!IsSpaceNotEol(c)) {
+    if ((ClassOf(c) & kBlankChar) == 0) {
       *dst++ = c;
       ++src;
       continue;
     }
     const WCHAR* run = src;
     do ++src;
-    while (IsSpaceNotEol(*src));
+    while (ClassOf(*src) & kBlankChar);
     // run[-1] is inside the text: a run never starts it, as the leading
     // blanks were skipped. The NUL behind a trailing run is no letter.
-    if (IsLetter(run[-1]) && IsLetter(*src)) {
+    if ((ClassOf(run[-1]) & kLetterChar) && (ClassOf(*src) & kLetterChar)) {
       while (run != src) *dst++ = *run++;
     }
   }

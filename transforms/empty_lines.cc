@@ -7,6 +7,7 @@
 #include "engine/char_class.h"
 #include "engine/fault_injection.h"
 #include "engine/frames.h"
+#include "transforms/line_scan.h"
 
 // Skipping whitespace before each line ('\r' and '\n' are whitespace) passes
 // over every empty or blank line together with the indentation of the next
@@ -23,15 +24,15 @@ int CTextEdit::DeleteEmptyLine(const WCHAR* text) {
   brenlo::CheckAllocation();
   out.reserve(n);  // the result is never longer than the input
 
+  const WCHAR* const end = text + n;
   const WCHAR* p = text;
   for (;;) {
-    while (brenlo::IsWhitespace(*p)) ++p;
-    if (*p == 0) break;
-    const WCHAR* line = p;
-    for (WCHAR c = *p; c != 0 && c != u'\n'; c = *++p) {
-    }
-    if (*p == u'\n') ++p;
-    out.append(line, static_cast<std::size_t>(p - line));
+    while (brenlo::IsWhitespace(*p)) ++p;  // stops at the NUL, no whitespace
+    if (p == end) break;
+    const WCHAR* lineEnd = brenlo::transforms::FindChar(p, end, u'\n');
+    if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
+    out.append(p, static_cast<std::size_t>(lineEnd - p));
+    p = lineEnd;
   }
   brenlo::DeliverResult(m_hWnd, out.c_str());
   return 0;

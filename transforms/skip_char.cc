@@ -8,7 +8,7 @@
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"
 #include "engine/frames.h"
-#include "transforms/text_shape.h"
+#include "transforms/line_scan.h"
 
 // Lines end at '\n' alone (a "\r" before it belongs to the line; a lone '\r'
 // ends nothing). The whole skip string goes before every line, an empty line
@@ -19,19 +19,22 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
   m_pText = text;
   const std::basic_string<WCHAR>& mark = m_strSkipChar;
 
-  const brenlo::transforms::TextShape shape = brenlo::transforms::MeasureText(text, false);
+  const std::size_t n = brenlo::TextLength(text);
+  const WCHAR* const end = text + n;
+  // Every line but the last ends in a '\n' of its own, so a bound on the
+  // line ends plus one bounds the line count.
+  const std::size_t lines = n == 0 ? 0 : brenlo::transforms::BoundLineEnds(text, end) + 1;
   std::basic_string<WCHAR> out;
   brenlo::CheckAllocation();
-  out.reserve(shape.length + shape.lines * mark.size());
+  out.reserve(n + lines * mark.size());
 
   const WCHAR* p = text;
-  while (*p != 0) {
+  while (p != end) {
+    const WCHAR* lineEnd = brenlo::transforms::FindChar(p, end, u'\n');
+    if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
     out.append(mark);
-    const WCHAR* line = p;
-    for (WCHAR c = *p; c != 0 && c != u'\n'; c = *++p) {
-    }
-    if (*p == u'\n') ++p;
-    out.append(line, static_cast<std::size_t>(p - line));
+    out.append(p, static_cast<std::size_t>(lineEnd - p));
+    p = lineEnd;
   }
   brenlo::DeliverResult(m_hWnd, out.c_str());
   return 0;
@@ -48,17 +51,17 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
   const std::size_t n = brenlo::TextLength(text);
   brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
   WCHAR* out = block.get();
-  if (mark == 0) {
-    std::memcpy(out, text, (n + 1) * sizeof(WCHAR));
-  } else {
-    const WCHAR* const end = text + n;
-    for (const WCHAR* p = text; p != end; ++p) {
-      const WCHAR c = *p;
-      *out = c;
-      out += c != mark;  // written always, kept only when it is not the mark
-    }
-    *out = 0;
+  // Copies the runs between marks; a NUL mark is never found, since no
+  // character before `end` is 0.
+  const WCHAR* const end = text + n;
+  for (const WCHAR* p = text; p != end;) {
+    const WCHAR* found = brenlo::transforms::FindChar(p, end, mark);
+    const std::size_t run = static_cast<std::size_t>(found - p);
+    std::memcpy(out, p, run * sizeof(WCHAR));
+    out += run;
+    p = found == end ? end : found + 1;
   }
+  *out = 0;
   brenlo::DeliverResult(m_hWnd, block.get());
   return 0;
 }

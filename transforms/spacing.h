@@ -25,43 +25,39 @@
 #include <cstdint>
 
 #include "engine/TextEdit.h"
-#include "engine/char_class.h"
+#include "transforms/char_table.h"
 
 namespace brenlo::transforms {
-
-// A digit, '+', '-' or '.': one bit per character below 64.
-inline bool IsNumberChar(WCHAR c) {
-  constexpr std::uint64_t kNumberChars = (std::uint64_t{1} << '+') | (std::uint64_t{1} << '-') |
-                                         (std::uint64_t{1} << '.') |
-                                         (std::uint64_t{0x3FF} << '0');
-  const unsigned u = static_cast<unsigned>(c);
-  return u < 64 && ((kNumberChars >> u) & 1u) != 0;
-}
 
 // Writes the spaced form of `src`, with its NUL, into `dst` and returns the
 // position of that NUL. Calls onToken() once before each token, never for
 // the NUL.
 // REQUIRES: src is NUL-terminated; dst holds n + ceil(n/2) + 1 characters
 // for an src of n characters.
+//
+// One step per character, with no branch on the token kinds (runs in
+// programs are short, so branching at every token boundary costs more than
+// the classification): a token begins at every other character and wherever
+// the kind changes.
 template <typename OnToken>
 WCHAR* ApplySpacingRule(const WCHAR* src, WCHAR* dst, WCHAR separator, OnToken&& onToken) {
-  for (WCHAR c = *src; c != 0; c = *src) {
-    onToken();
-    if (IsNumberChar(c)) {
-      do {
-        *dst++ = c;
-        c = *++src;
-      } while (IsNumberChar(c));
-      if (!IsWhitespace(c)) *dst++ = separator;
-    } else if (IsLetter(c)) {
-      do {
-        *dst++ = c;
-        c = *++src;
-      } while (IsLetter(c));
-    } else {
-      *dst++ = c;
-      ++src;
-    }
+  constexpr unsigned kRunKinds = kNumberChar | kLetterChar;
+  unsigned previousKind = 0;  // 0: no run before, or an other character
+  unsigned current = ClassOf(*src);
+  for (WCHAR c = *src; c != 0;) {
+    const unsigned kind = current & kRunKinds;
+    if (kind == 0 || kind != previousKind) onToken();
+    previousKind = kind;
+    *dst++ = c;
+    c = *++src;
+    const unsigned next = ClassOf(c);
+    // A number run ends before a character that is no number character, and
+    // gets the separator unless that character is whitespace (the NUL is
+    // not). The separator is always written and kept only then; the slot is
+    // inside the bound, since at the latest the NUL goes there.
+    *dst = separator;
+    dst += ((current & kNumberChar) != 0 && (next & (kNumberChar | kWhitespace)) == 0) ? 1 : 0;
+    current = next;
   }
   *dst = 0;
   return dst;

@@ -1,0 +1,58 @@
+#include "transforms/line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brenlo::transforms {
+namespace {
+
+using Text = std::basic_string<WCHAR>;
+
+// Every length up to three words and a half, every position of one or two
+// sought characters, against plain loops. The fillers share bits with the
+// sought ones ('\n' with its high bit set, all bits set, the neighbours of
+// the range 8 to 15) so that a lane comparison that is not exact shows.
+TEST(LineScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
+  const WCHAR kFillers[] = {WCHAR('A'), WCHAR(0x800A), WCHAR(0xFFFF), WCHAR(0x0B), WCHAR(0x07),
+                            WCHAR(0x10), WCHAR(0x0D0A)};
+  for (WCHAR filler : kFillers) {
+    for (std::size_t length = 0; length <= 14; ++length) {
+      for (std::size_t first = 0; first <= length; ++first) {
+        for (std::size_t second = first; second <= length; ++second) {
+          Text text(length, filler);
+          if (first < length) text[first] = WCHAR('\r');
+          if (second < length) text[second] = WCHAR('\n');
+          const WCHAR* p = text.data();
+          const WCHAR* end = p + length;
+          std::size_t controls = 0;
+          const WCHAR* firstEither = end;
+          const WCHAR* firstNewline = end;
+          for (const WCHAR* q = end; q != p;) {
+            --q;
+            controls += *q >= 8 && *q <= 15;
+            if (*q == WCHAR('\r') || *q == WCHAR('\n')) firstEither = q;
+            if (*q == WCHAR('\n')) firstNewline = q;
+          }
+          SCOPED_TRACE(::testing::Message() << "filler " << unsigned(filler) << " length "
+                                            << length << " at " << first << "," << second);
+          EXPECT_EQ(BoundLineEnds(p, end), controls);
+          EXPECT_EQ(FindEither(p, end, WCHAR('\r'), WCHAR('\n')) - p, firstEither - p);
+          EXPECT_EQ(FindChar(p, end, WCHAR('\n')) - p, firstNewline - p);
+        }
+      }
+    }
+  }
+}
+
+// The lane counters are folded in rounds; a long stretch crosses several.
+TEST(LineScanTest, BoundCountsAcrossLongStretches) {
+  Text text;
+  for (int i = 0; i < 100000; ++i) text += i % 3 == 0 ? u"\r\n" : u"ab\t";
+  std::size_t expected = 0;
+  for (WCHAR c : text) expected += c >= 8 && c <= 15;
+  EXPECT_EQ(BoundLineEnds(text.data(), text.data() + text.size()), expected);
+}
+
+}  // namespace
+}  // namespace brenlo::transforms
