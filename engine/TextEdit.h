@@ -151,6 +151,115 @@ class BRENLO_API CTextEdit {
   std::unordered_map<int, int> m_LineMapTable;     // old number -> new number
   std::unordered_map<int, std::vector<WCHAR*>> m_GotoMapTable;  // target -> positions
 
+  // --- Jump forms, block-skip numbering and the jump checker ------------
+  // Each of these settings starts at a value that changes nothing: a host
+  // that never calls them gets exactly the behaviour described above. Like
+  // every setter they take effect for the next operation, and are called
+  // only while no operation runs on the object. Copies carry them.
+
+  // Jump forms. Besides the keyword m_strGotoKeyWord, a line can jump with a
+  // block word that takes target addresses: M97 with P (a local subprogram
+  // call), M99 with P (a return to a given block), G70 to G73 with P and Q on
+  // lathes (the first and last block of a finishing contour). In a line that
+  // holds a declared block word, every word with one of its addresses whose
+  // value is plain digits is a jump target, as many as the line holds. The
+  // targets are renumbered, protected and looked up exactly as the
+  // keyword's: a known target is rewritten at once, a forward one gets a
+  // field of m_nLineNoMaxWidth characters that is filled in when its line is
+  // numbered (so the line grows by at most 10 characters per target), and
+  // DeleteLineNo keeps the number of every line a target names.
+  //
+  // How a line is read, outside comments only (from m_chCommentStart to
+  // m_chCommentEnd, or to the line end when m_bCommentEnd is false; a
+  // comment left open runs to the line end):
+  //   * A word begins at a letter that is not preceded by a letter: at the
+  //     line start, or after a space, a digit, a sign, a bracket... So both
+  //     ‹M97 P18› and ‹G01X5.M97P18› hold the words M97 and P18.
+  //   * A word is a block word when its letters equal the block word's
+  //     letters exactly (case counts, as everywhere in this class) and
+  //     digits follow them at once whose value equals the block word's
+  //     number, leading zeros read as nothing: for M97, ‹M97›, ‹M097› and
+  //     ‹M0097› are block words, ‹M970›, ‹M9›, ‹M97.1›, ‹m97›, ‹M 97› and
+  //     ‹XM97› are not.
+  //   * A target is a word of one letter, one of the addresses of a block
+  //     word in the same line, followed at once by digits that no '.'
+  //     follows: ‹P18› and ‹P0018› (target 18) are targets; ‹P18.›, ‹P-18›,
+  //     ‹P 18›, ‹p18› and ‹XP18› are not. A word that is itself a declared
+  //     block word is never a target.
+  //   * ‹P#4›, ‹P[#1+10]› and so on are computed targets: the operations
+  //     leave them alone and CheckJumps reports them.
+  //   * When the keyword's target and a form's target are the same digits,
+  //     they are one target.
+  // Words such as ‹G04 P1000›, ‹M98 P1000› or ‹G65 P9010› jump nowhere
+  // unless their block word is declared; a mill configuration declares no
+  // G73, so the Q of a peck drilling cycle ‹G73 Z-20. R2. Q2000› is a depth.
+  //
+  // AddJumpForm declares one form: `blockWord` is one or more letters and
+  // one or more digits (‹M97›), `addresses` one letter per target address
+  // (‹P›, ‹PQ›). Declaring a block word again adds its addresses. Returns 0;
+  // -1 with nothing changed when an argument is null, `blockWord` is not
+  // letters followed by digits or its number has more than nine digits after
+  // its leading zeros, `addresses` is empty or holds anything but letters,
+  // or kMaxJumpForms forms are declared already. Storage exhausted:
+  // std::bad_alloc, nothing changed. ClearJumpForms removes every form.
+  static constexpr int kMaxJumpForms = 64;
+  int AddJumpForm(const WCHAR* blockWord, const WCHAR* addresses);
+  void ClearJumpForms();
+
+  // Block-skip numbering. Off by default: a line ‹/N30 G01 X5› is numbered
+  // as ‹N10 /N30 G01 X5› and its number never deleted. On, a line that
+  // begins with the whole of m_strSkipChar keeps it first, and numbering
+  // and deleting read the line from the character after it, the filter
+  // characters included: ‹/N30 G01 X5› becomes ‹/N10 G01 X5› when
+  // renumbered (30 enters the line map), and ‹/G01 X5› when its number is
+  // deleted and no jump names 30. An empty m_strSkipChar marks no line.
+  void SetSkipFirst(bool skipFirst);
+
+  // One declared jump form, as AddJumpForm stores it.
+  struct JumpForm {
+    std::basic_string<WCHAR> letters;    // the block word's letters, e.g. "M"
+    int number = 0;                      // its number, e.g. 97
+    std::basic_string<WCHAR> addresses;  // one letter per address, e.g. "PQ"
+  };
+
+  // What CheckJumps found about one jump (or, for kNumbersRepeat, about the
+  // numbering).
+  struct JumpFinding {
+    enum class Kind {
+      kMissingTarget,    // a jump to a number that no line carries
+      kDuplicateTarget,  // a jump to a number that several lines carry
+      kComputedTarget,   // a computed target (‹GOTO #5›, ‹P[#1+10]›)
+      kNumbersRepeat,    // renumbering gives two lines one number (it wraps
+                         // past m_nLineNoMax, or the step is 0) while the
+                         // text holds jumps
+      kRetargeted,       // a jump to a missing number that renumbering would
+                         // give to a line, so that the jump lands there
+    };
+    int line = 0;    // 1 for the first line
+    int column = 0;  // 1 for the line's first character, counted in WCHARs:
+                     // where the jump begins (its keyword or address), or 1
+    Kind kind = Kind::kMissingTarget;
+    // True for the kinds that only a renumbering brings about
+    // (kNumbersRepeat, kRetargeted); a host about to delete numbers may skip
+    // them.
+    bool renumberingOnly = false;
+    std::basic_string<WCHAR> message;  // one sentence: what, and what to do
+  };
+
+  // Reads `text` with the object's settings (address, filter characters,
+  // start, step, maximum, keyword, jump forms, block-skip numbering, comment
+  // characters) and reports what a renumbering or deleting of its numbers
+  // cannot keep, ordered by line and column. Jumps are read as DeleteLineNo
+  // reads them, from the start of each line; which line carries which
+  // number as the line-start rules say. Runs on the caller's thread, sends
+  // no message, reads neither table (it judges a run that starts from empty
+  // tables) and changes nothing. A null text gives no finding. Storage
+  // exhausted: std::bad_alloc. REQUIRES: no operation runs on this object.
+  std::vector<JumpFinding> CheckJumps(const WCHAR* text) const;
+  // A short ASCII name of each kind: "missing-target", "duplicate-target",
+  // "computed-target", "numbers-repeat", "retargeted-jump".
+  static const char* JumpFindingKindName(JumpFinding::Kind kind);
+
  private:
   friend unsigned LineNoThreadProc(void* object);
   friend unsigned DeleteLineNoThreadProc(void* object);
@@ -187,6 +296,11 @@ class BRENLO_API CTextEdit {
   brenlo::lineno::RunState* m_pRun = nullptr;
   // The id of the run in progress, or 0.
   unsigned long long RunId() const;
+
+  // The declared jump forms (AddJumpForm), at most kMaxJumpForms; copied.
+  std::vector<JumpForm> m_JumpForms;
+  // Block-skip numbering (SetSkipFirst); copied.
+  bool m_bSkipFirst = false;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

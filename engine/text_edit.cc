@@ -78,6 +78,8 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_LineMapTable = other.m_LineMapTable;
   m_GotoMapTable = other.m_GotoMapTable;
   m_GotoMapTags = other.m_GotoMapTags;  // where each position came from
+  m_JumpForms = other.m_JumpForms;
+  m_bSkipFirst = other.m_bSkipFirst;
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }

@@ -5,52 +5,36 @@
 // one space) unless it begins with a filter character; an old word is
 // replaced and its number entered in the line map, which also fills in the
 // jumps that were waiting for it; then the line's own jump is rewritten or
-// reserved in place (CTextEdit::FindGotoLineNo).
+// reserved in place (CTextEdit::FindGotoLineNo), the targets of its jump
+// forms with it. With block-skip numbering on, a line that begins with the
+// mark keeps it first and is numbered after it.
 //
 // The output is one block sized for the worst case before the run, so it
 // never moves and the positions the jump map holds into it stay valid until
 // the run frees it.
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"
 #include "engine/frames.h"
 #include "lineno/decimal.h"
+#include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
+#include "lineno/number_sequence.h"
 #include "lineno/run_state.h"
+#include "lineno/skip_mark.h"
 #include "lineno/text_shape.h"
 #include "lineno/workers.h"
 
 namespace brenlo::lineno {
 namespace {
-
-// The running line numbers. The sum is computed wide, so that it cannot
-// overflow: a sum above the maximum, or outside the 32-bit range either
-// way, starts the sequence over.
-class NumberSequence {
- public:
-  NumberSequence(int start, int step, int max) : start_(start), step_(step), max_(max), current_(start) {}
-
-  // The number for this line; advances to the next.
-  int Next() {
-    const int number = current_;
-    const long long next = static_cast<long long>(current_) + step_;
-    current_ = (next > max_ || next > INT_MAX || next < INT_MIN) ? start_ : static_cast<int>(next);
-    return number;
-  }
-
- private:
-  const int start_;
-  const int step_;
-  const int max_;
-  int current_;
-};
 
 // a + b, a * b, or bad_alloc when the size would not fit: a block that
 // cannot be sized cannot be allocated.
@@ -65,15 +49,18 @@ std::size_t MulSize(std::size_t a, std::size_t b) {
 
 // The most characters the output can take: every line grows by at most one
 // prefix (address, the number with at least `digitCount` digits, a space)
-// and by the widening of one jump target: a known target by at most 10 (an
-// 11-character number over one old digit), a reserved field by at most its
-// width less one. Plus the NUL.
-std::size_t OutputCapacity(const TextShape& shape, std::size_t addressLength, int digitCount, int width) {
+// and by the widening of the keyword's jump target: a known target by at
+// most 10 (an 11-character number over one old digit), a reserved field by
+// at most its width less one. Each target of a jump form widens by as much
+// again; `formTargets` bounds their number in the whole text. Plus the NUL.
+std::size_t OutputCapacity(const TextShape& shape, std::size_t addressLength, int digitCount, int width,
+                           std::size_t formTargets) {
   const std::size_t number = static_cast<std::size_t>(std::max(digitCount, kMaxDecimalChars));
   const std::size_t prefix = AddSize(AddSize(addressLength, number), 1);
   const std::size_t widen = static_cast<std::size_t>(std::max(kMaxDecimalChars - 1, width - 1));
   const std::size_t perLine = AddSize(prefix, widen);
-  return AddSize(AddSize(shape.length, MulSize(shape.lines, perLine)), 1);
+  const std::size_t forms = MulSize(formTargets, widen);
+  return AddSize(AddSize(AddSize(shape.length, MulSize(shape.lines, perLine)), forms), 1);
 }
 
 WCHAR* WritePrefix(WCHAR* out, const std::basic_string<WCHAR>& address, int number, int digitCount) {
@@ -86,14 +73,19 @@ WCHAR* WritePrefix(WCHAR* out, const std::basic_string<WCHAR>& address, int numb
 // Writes the numbered lines of `text` from `w` on and returns the position
 // just past the last line. REQUIRES: the block at `w` holds OutputCapacity
 // characters for `text`.
-WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, int digitCount, ProgressTicker& ticker, WCHAR* w) {
+// `skipMark` is the block-skip mark that stays first (empty: none).
+WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, int digitCount, std::basic_string_view<WCHAR> skipMark,
+                      ProgressTicker& ticker, WCHAR* w) {
   const std::basic_string<WCHAR>& address = edit.m_strLineNoAddress;
   const LineStartSyntax syntax{address, edit.m_strLineNoFilterChar};
   NumberSequence sequence(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax);
   const WCHAR* line = text;
   while (*line != 0) {
     const WCHAR* const lineEnd = FindLineEnd(line);
-    const LineStartMatch start = ClassifyLineStart(line, lineEnd, syntax);
+    // A marked line keeps its mark first; the rules read what follows it.
+    const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
+    w = std::copy(line, line + mark, w);
+    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, syntax);
     int newNumber = 0;
     if (start.rule != LineStart::kFiltered) {
       newNumber = sequence.Next();
@@ -116,13 +108,16 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, int digitCount, Progre
   return w;
 }
 
-// REQUIRES: `runSlot` is the object's m_pRun.
-unsigned NumberLines(CTextEdit& edit, RunState*& runSlot) {
+// REQUIRES: `runSlot` is the object's m_pRun; `forms` its jump forms;
+// `skipMark` the mark that stays first (empty: none).
+unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTextEdit::JumpForm>& forms,
+                     std::basic_string_view<WCHAR> skipMark) {
   const HWND hwnd = edit.m_hWnd;
   const int digitCount = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   const TextShape shape = MeasureText(edit.m_pText);
-  TextBlock out =
-      NewTextBlock(OutputCapacity(shape, edit.m_strLineNoAddress.size(), digitCount, edit.m_nLineNoMaxWidth));
+  const std::size_t formTargets = forms.empty() ? 0 : CountFormTargetBound(edit.m_pText, forms);
+  TextBlock out = NewTextBlock(
+      OutputCapacity(shape, edit.m_strLineNoAddress.size(), digitCount, edit.m_nLineNoMaxWidth, formTargets));
   CheckAllocation();
   edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
 
@@ -133,7 +128,7 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot) {
     const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     SendBegin(hwnd);
-    end = NumberEachLine(edit, edit.m_pText, digitCount, ticker, out.get());
+    end = NumberEachLine(edit, edit.m_pText, digitCount, skipMark, ticker, out.get());
   }
   *end = 0;
   DeliverResult(hwnd, out.get());
@@ -147,7 +142,10 @@ unsigned LineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker([self]() -> unsigned { return brenlo::lineno::NumberLines(*self, self->m_pRun); });
+  return brenlo::RunWorker([self]() -> unsigned {
+    return brenlo::lineno::NumberLines(*self, self->m_pRun, self->m_JumpForms,
+                                       brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
+  });
 }
 
 int CTextEdit::AddLineNo(const WCHAR* text) { return brenlo::LaunchWorker<LineNoThreadProc>(this, text); }

@@ -4,20 +4,25 @@
 // program in the jump map (CTextEdit::FindGotoLineToTable); the second copies
 // the text line by line and drops each line-number word whose number is no
 // jump target, with the spaces after its digits. A word that a jump names is
-// kept byte for byte, so every jump still finds its line.
+// kept byte for byte, so every jump still finds its line. With block-skip
+// numbering on, a line that begins with the mark keeps it, and the word
+// after it is dropped or kept by the same rule.
 //
 // The output never outgrows the input: one block of its length plus one,
 // filled strictly forward. Storage running out in either pass ends the
 // passes; what was written so far is sent as the result.
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
+#include <string_view>
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
 #include "lineno/decimal.h"
 #include "lineno/line_start.h"
 #include "lineno/run_state.h"
+#include "lineno/skip_mark.h"
 #include "lineno/text_shape.h"
 #include "lineno/workers.h"
 
@@ -41,14 +46,17 @@ void CollectJumpTargets(CTextEdit& edit, const WCHAR* text) {
 // Second pass. Allocates nothing: classifying compares the letter run in
 // place, and the target test is the run's key filter, then a lookup. `*w`
 // stays the write position after every line.
-void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text, ProgressTicker& ticker,
-                        WCHAR** w) {
+// `skipMark` is the block-skip mark that stays first (empty: none); a word
+// after it is dropped as at a line start.
+void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text,
+                        std::basic_string_view<WCHAR> skipMark, ProgressTicker& ticker, WCHAR** w) {
   const LineStartSyntax syntax{edit.m_strLineNoAddress, {}};  // no filter here
   const WCHAR* line = text;
   while (*line != 0) {
     ticker.Line();  // before the line is handled
     const WCHAR* const lineEnd = FindLineEnd(line);
-    const LineStartMatch start = ClassifyLineStart(line, lineEnd, syntax);
+    const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
+    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, syntax);
     const WCHAR* from = start.rest;
     if (start.digits != nullptr) {
       // The range includes the spaces after the digits; they end the
@@ -57,6 +65,7 @@ void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text,
       const int number = ReadDecimal(start.digits, start.rest);
       if (run.MayHaveKey(number) && edit.FindGotoMapLine(number) == 1) from = line;  // a target keeps its word
     }
+    if (from != line) *w = std::copy(line, line + mark, *w);
     const WCHAR* const copyEnd = *lineEnd == u'\n' ? lineEnd + 1 : lineEnd;
     *w = std::copy(from, copyEnd, *w);
     line = copyEnd;
@@ -64,7 +73,8 @@ void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text,
 }
 
 // REQUIRES: `runSlot` is the object's m_pRun.
-unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot) {
+// `skipMark` is the mark that stays first (empty: none).
+unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, std::basic_string_view<WCHAR> skipMark) {
   const WCHAR* const text = edit.m_pText;
   const HWND hwnd = edit.m_hWnd;
   const TextShape shape = MeasureText(text);
@@ -78,7 +88,7 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot) {
     // host owns the object again.
     const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
     CollectJumpTargets(edit, text);
-    CopyWithoutNumbers(edit, run, text, ticker, &w);
+    CopyWithoutNumbers(edit, run, text, skipMark, ticker, &w);
   } catch (const std::bad_alloc&) {
     // The text up to the failure is the result: empty when the first pass
     // failed (the second pass allocates nothing).
@@ -95,7 +105,10 @@ unsigned DeleteLineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker([self]() -> unsigned { return brenlo::lineno::DeleteNumbers(*self, self->m_pRun); });
+  return brenlo::RunWorker([self]() -> unsigned {
+    return brenlo::lineno::DeleteNumbers(*self, self->m_pRun,
+                                         brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
+  });
 }
 
 int CTextEdit::DeleteLineNo(const WCHAR* text) { return brenlo::LaunchWorker<DeleteLineNoThreadProc>(this, text); }

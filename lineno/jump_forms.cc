@@ -1,0 +1,57 @@
+// The jump-form and block-skip settings: AddJumpForm, ClearJumpForms and
+// SetSkipFirst. How a line is read with them is lineno/jump_syntax.h.
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "engine/TextEdit.h"
+#include "engine/char_class.h"
+#include "engine/fault_injection.h"
+#include "lineno/decimal.h"
+
+namespace {
+
+// The most digits of a block word's number after its leading zeros: nine
+// always fit in an int, so two block words never compare equal by
+// saturation.
+constexpr int kMaxBlockWordDigits = 9;
+
+// Parses ‹M97›, ‹G070› ...: letters, then digits, then the NUL.
+bool ParseBlockWord(const WCHAR* text, CTextEdit::JumpForm* form) {
+  const WCHAR* p = text;
+  while (brenlo::IsLetter(*p)) ++p;
+  const WCHAR* const digits = p;
+  while (brenlo::IsDigit(*p)) ++p;
+  if (digits == text || p == digits || *p != 0) return false;
+  const WCHAR* significant = digits;
+  while (significant + 1 < p && *significant == u'0') ++significant;
+  if (p - significant > kMaxBlockWordDigits) return false;
+  form->letters.assign(text, digits);
+  form->number = brenlo::lineno::ReadDecimal(digits, p);
+  return true;
+}
+
+bool AllLetters(const WCHAR* text) {
+  if (*text == 0) return false;
+  for (; *text != 0; ++text)
+    if (!brenlo::IsLetter(*text)) return false;
+  return true;
+}
+
+}  // namespace
+
+int CTextEdit::AddJumpForm(const WCHAR* blockWord, const WCHAR* addresses) {
+  if (blockWord == nullptr || addresses == nullptr || !AllLetters(addresses)) return -1;
+  if (m_JumpForms.size() >= static_cast<std::size_t>(kMaxJumpForms)) return -1;
+  brenlo::CheckAllocation();
+  JumpForm form;
+  if (!ParseBlockWord(blockWord, &form)) return -1;
+  form.addresses.assign(addresses);
+  m_JumpForms.push_back(std::move(form));
+  return 0;
+}
+
+void CTextEdit::ClearJumpForms() { m_JumpForms.clear(); }
+
+void CTextEdit::SetSkipFirst(bool skipFirst) { m_bSkipFirst = skipFirst; }

@@ -1,0 +1,181 @@
+// Reading the keyword's jump and the jump forms' targets out of one line.
+//
+// The form scanners walk the line word by word: a word begins at a letter
+// that no letter precedes and runs over its letters, then over the digits
+// that follow them at once. Comments are stepped over whole.
+
+#include "lineno/jump_syntax.h"
+
+#include <algorithm>
+
+#include "engine/char_class.h"
+#include "lineno/decimal.h"
+
+namespace brenlo::lineno {
+namespace {
+
+// Past the comment that opens at `p`: past its closing character, or the
+// line end when it has none (or the syntax closes comments at the line end).
+template <typename Char>
+Char* SkipComment(Char* p, Char* end, const FormSyntax& syntax) {
+  if (!syntax.commentHasEnd) return end;
+  Char* const close = std::find(p + 1, end, syntax.commentEnd);
+  return close == end ? end : close + 1;
+}
+
+// One word: letters [word, digits), then digits [digits, digitsEnd) (maybe
+// none).
+template <typename Char>
+struct Word {
+  Char* word;
+  Char* digits;
+  Char* digitsEnd;
+};
+
+template <typename Char>
+Word<Char> ReadWord(Char* p, Char* end) {
+  Word<Char> w{p, p, p};
+  while (w.digits != end && IsLetter(*w.digits)) ++w.digits;
+  w.digitsEnd = w.digits;
+  while (w.digitsEnd != end && IsDigit(*w.digitsEnd)) ++w.digitsEnd;
+  return w;
+}
+
+// Plain digits: at least one, and no '.' after them (‹M97.1› and ‹P18.›
+// are other words).
+template <typename Char>
+bool HasPlainDigits(const Word<Char>& w, const WCHAR* end) {
+  return w.digitsEnd != w.digits && (w.digitsEnd == end || *w.digitsEnd != u'.');
+}
+
+template <typename Char>
+bool IsFormBlockWord(const Word<Char>& w, const WCHAR* end, const CTextEdit::JumpForm& form) {
+  if (!HasPlainDigits(w, end)) return false;
+  const std::basic_string_view<WCHAR> letters(w.word, static_cast<std::size_t>(w.digits - w.word));
+  return letters == form.letters && ReadDecimal(w.digits, w.digitsEnd) == form.number;
+}
+
+template <typename Char>
+bool IsAnyBlockWord(const Word<Char>& w, const WCHAR* end, const std::vector<CTextEdit::JumpForm>& forms) {
+  for (const CTextEdit::JumpForm& form : forms)
+    if (IsFormBlockWord(w, end, form)) return true;
+  return false;
+}
+
+bool IsActiveAddress(WCHAR c, FormSet active, const std::vector<CTextEdit::JumpForm>& forms) {
+  for (std::size_t i = 0; active != 0; ++i, active >>= 1) {
+    if ((active & 1) != 0 && forms[i].addresses.find(c) != std::basic_string<WCHAR>::npos) return true;
+  }
+  return false;
+}
+
+bool StartsWord(const WCHAR* p, const WCHAR* begin) { return IsLetter(*p) && (p == begin || !IsLetter(p[-1])); }
+
+}  // namespace
+
+bool FindKeywordJump(WCHAR* begin, WCHAR* end, std::basic_string_view<WCHAR> keyword, JumpTarget* jump) {
+  WCHAR* const found = std::search(begin, end, keyword.begin(), keyword.end());
+  if (found == end && !keyword.empty()) return false;
+  WCHAR* p = found + keyword.size();
+  while (p != end && *p == u' ') ++p;
+  if (p == end) return false;
+  if (IsDigit(*p)) {
+    WCHAR* digitsEnd = p;
+    while (digitsEnd != end && IsDigit(*digitsEnd)) ++digitsEnd;
+    *jump = JumpTarget{found, p, digitsEnd, false};
+    return true;
+  }
+  if (*p == u'#' || *p == u'[') {
+    *jump = JumpTarget{found, p, ComputedTargetEnd(p, end), true};
+    return true;
+  }
+  return false;
+}
+
+WCHAR* ComputedTargetEnd(WCHAR* p, WCHAR* end) {
+  if (*p == u'#') {
+    ++p;
+    if (p == end || *p != u'[') {
+      while (p != end && IsDigit(*p)) ++p;
+      return p;
+    }
+  }
+  // A bracket: to the ']' that closes it.
+  int depth = 0;
+  for (; p != end; ++p) {
+    if (*p == u'[') ++depth;
+    if (*p == u']' && --depth == 0) return p + 1;
+  }
+  return end;
+}
+
+FormSet FindBlockWords(const WCHAR* begin, const WCHAR* end, const FormSyntax& syntax) {
+  const std::vector<CTextEdit::JumpForm>& forms = *syntax.forms;
+  FormSet found = 0;
+  const WCHAR* p = begin;
+  while (p != end) {
+    if (*p == syntax.commentStart) {
+      p = SkipComment(p, end, syntax);
+      continue;
+    }
+    if (!StartsWord(p, begin)) {
+      ++p;
+      continue;
+    }
+    const Word<const WCHAR> w = ReadWord(p, end);
+    for (std::size_t i = 0; i < forms.size(); ++i)
+      if (IsFormBlockWord(w, end, forms[i])) found |= FormSet{1} << i;
+    p = w.digitsEnd;
+  }
+  return found;
+}
+
+bool NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, const FormSyntax& syntax,
+                    JumpTarget* target) {
+  WCHAR* p = *cursor;
+  while (p != end) {
+    if (*p == syntax.commentStart) {
+      p = SkipComment(p, end, syntax);
+      continue;
+    }
+    if (!StartsWord(p, begin)) {
+      ++p;
+      continue;
+    }
+    const Word<WCHAR> w = ReadWord(p, end);
+    p = w.digitsEnd;
+    // An address is a word of one letter.
+    if (w.digits - w.word != 1 || !IsActiveAddress(*w.word, active, *syntax.forms)) continue;
+    if (HasPlainDigits(w, end)) {
+      if (IsAnyBlockWord(w, end, *syntax.forms)) continue;
+      *target = JumpTarget{w.word, w.digits, w.digitsEnd, false};
+      *cursor = p;
+      return true;
+    }
+    if (w.digits == w.digitsEnd && w.digits != end && (*w.digits == u'#' || *w.digits == u'[')) {
+      p = ComputedTargetEnd(w.digits, end);
+      *target = JumpTarget{w.word, w.digits, p, true};
+      *cursor = p;
+      return true;
+    }
+  }
+  *cursor = end;
+  return false;
+}
+
+std::size_t CountFormTargetBound(const WCHAR* text, const std::vector<CTextEdit::JumpForm>& forms) {
+  std::size_t count = 0;
+  if (*text == 0) return 0;
+  for (const WCHAR* p = text + 1; *p != 0; ++p) {
+    if (!IsDigit(*p) || !IsLetter(p[-1])) continue;
+    for (const CTextEdit::JumpForm& form : forms) {
+      if (form.addresses.find(p[-1]) != std::basic_string<WCHAR>::npos) {
+        ++count;
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace brenlo::lineno
