@@ -78,7 +78,11 @@ int RunBatch(const CliOptions& options) {
   const std::size_t threads =
       std::min<std::size_t>(static_cast<std::size_t>(options.jobs), inputs.size());
   if (threads <= 1) {
-    HostWindow host;
+    // Never destroyed: freeing the last run's object (and its tables) would
+    // only delay the exit, which releases the memory anyway. The static
+    // keeps it reachable, so leak checkers see no leak.
+    static HostWindow* const mainHost = new HostWindow;
+    HostWindow& host = *mainHost;
     for (const std::string& input : inputs) {
       JobResult result = RunJob(host, input, settings);
       if (!collector.Take(input, result)) break;

@@ -475,6 +475,10 @@ TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
       {"bytes invalid in the named encoding", {"renumber", "--encoding", "utf-8", "latin.nc"},
        "brenlo: latin.nc: is not valid UTF-8 at byte offset 4 (line 1); name the file's "
        "encoding with --encoding (latin1 takes any byte)\n", {}},
+      {"a result that the file's encoding cannot hold",
+       {"skip", "--skip-mark", "\xE2\x82\xAC", "latin.nc"},
+       "brenlo: latin.nc: the result holds U+20AC on line 1, which latin1 cannot hold; use only "
+       "latin1 characters in the options, or convert the file to UTF-8 first\n", {}},
       {"an odd number of UTF-16 bytes", {"upper", "odd.nc"},
        "brenlo: odd.nc: has an odd number of bytes (5), so it cannot be UTF-16LE: the byte at "
        "offset 4 has no partner. Name the file's encoding with --encoding\n", {}},

@@ -264,8 +264,8 @@ Status Unencodable(char16_t c, Encoding encoding, std::size_t lineEnds) {
   if (encoding == Encoding::kLatin1) {
     return Status::Error("the result holds U+" + std::string(hex) + " on line " +
                          std::to_string(lineEnds + 1) +
-                         ", which latin1 cannot hold; give the options characters that latin1 "
-                         "has, or convert the file to UTF-8 first");
+                         ", which latin1 cannot hold; use only latin1 characters in the "
+                         "options, or convert the file to UTF-8 first");
   }
   return Status::Error("the result holds a lone surrogate U+" + std::string(hex) + " on line " +
                        std::to_string(lineEnds + 1) +

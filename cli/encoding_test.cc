@@ -182,8 +182,8 @@ TEST(EncodingTest, RefusesResultsTheEncodingCannotHold) {
     std::string message;
   } cases[] = {
       {u"A\n\u20AC", Encoding::kLatin1,
-       "the result holds U+20AC on line 2, which latin1 cannot hold; give the options "
-       "characters that latin1 has, or convert the file to UTF-8 first"},
+       "the result holds U+20AC on line 2, which latin1 cannot hold; use only latin1 "
+       "characters in the options, or convert the file to UTF-8 first"},
       {u"A\xDC00", Encoding::kUtf8,
        "the result holds a lone surrogate U+DC00 on line 1, which UTF-8 cannot hold"},
       {u"\xD800" u"A", Encoding::kUtf8,

@@ -60,6 +60,7 @@ std::string DisplayName(const std::string& input) {
 
 JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& settings) {
   JobResult result;
+  host.ReleaseLast();  // the previous input's output has been written by now
   const bool isStdin = input == "-";
   int fd = STDIN_FILENO;
   std::size_t size = 0;

@@ -68,7 +68,9 @@ void HostWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
 Status HostWindow::Run(const OperationSettings& s, const char16_t* text, TextShape shape,
                        ProgressListener* progress, ResultSink& sink) {
   if (hwnd_ == nullptr) return Status::Error("no host window could be created");
-  CTextEdit edit;
+  last_.reset();
+  last_ = std::make_unique<CTextEdit>();
+  CTextEdit& edit = *last_;
   edit.SetHWnd(hwnd_);
   running_ = true;
   done_ = false;

@@ -4,7 +4,10 @@
 //
 // HostWindow owns one window on the thread that creates it; every Run on it
 // must come from that thread (the window's procedure runs only there). Each
-// Run builds a new CTextEdit, so operations share no settings or tables.
+// Run builds a new CTextEdit, so operations share no settings or tables. The
+// object of the last run is kept until ReleaseLast, the next Run or the
+// destructor: the tables of a large renumbering hold a million entries, and
+// freeing them can wait until the result has been written.
 //
 // How a run ends:
 //   * Synchronous operations (comment, uncomment, skip, unskip, space, upper,
@@ -27,6 +30,7 @@
 #define BRENLO_CLI_RUN_OPERATION_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "cli/status.h"
@@ -110,11 +114,15 @@ class HostWindow {
   Status Run(const OperationSettings& settings, const char16_t* text, TextShape shape,
              ProgressListener* progress, ResultSink& sink);
 
+  // Destroys the object of the last run, if any.
+  void ReleaseLast() { last_.reset(); }
+
  private:
   static LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, void* context);
   void Handle(UINT msg, WPARAM wParam, LPARAM lParam);
 
   HWND hwnd_ = nullptr;
+  std::unique_ptr<CTextEdit> last_;
   // The current run's state, touched only on the window's thread.
   bool running_ = false;
   bool done_ = false;
