@@ -4,6 +4,7 @@
 // files on disk afterwards.
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -575,6 +576,64 @@ TEST_F(CliTest, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
   EXPECT_EQ(o.out, "");
 }
 #endif
+
+// A run of -i ended by a signal while it writes: the program is either the
+// old one or the complete new one, never a mixture; a signal that can be
+// caught also removes the temporary file.
+TEST_F(CliTest, AnInterruptedEditLeavesTheOldOrTheNewProgram) {
+  std::string program;
+  for (int i = 1; program.size() < (8 << 20); ++i) {
+    program += "N" + std::to_string(i) + " G01 X" + std::to_string(i % 977) + ".5 Y-3\r\n";
+  }
+  Write("prog.nc", program);
+  const std::string renumbered = Run({"renumber", "prog.nc"}).out;
+  ASSERT_NE(renumbered, program);
+  for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(sig));
+    Write("prog.nc", program);
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      if (chdir(dir_.c_str()) != 0) _exit(125);
+      execl(BRENLO_CLI_PATH, BRENLO_CLI_PATH, "renumber", "-i", "prog.nc", nullptr);
+      _exit(127);
+    }
+    // The signal goes out as soon as the temporary file exists.
+    bool sent = false;
+    while (!sent) {
+      pollfd p{watch, POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 60000), 1) << "no temporary file appeared";
+      alignas(inotify_event) char events[4096];
+      const ssize_t n = read(watch, events, sizeof events);
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+        if (e->len > 0 && std::strncmp(e->name, ".prog.nc.brenlo-", 16) == 0) {
+          kill(pid, sig);
+          sent = true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+      }
+    }
+    close(watch);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    const bool finished = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
+    EXPECT_TRUE(finished || (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == sig));
+    const std::string now = Read("prog.nc");
+    EXPECT_TRUE(now == program || now == renumbered) << "a mixture of " << now.size() << " bytes";
+    if (sig != SIGKILL) {
+      EXPECT_EQ(Listing(), "prog.nc ");
+    }
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      if (e.path().filename() != "prog.nc") fs::remove(e.path());
+    }
+  }
+}
 
 struct UsageCase {
   std::vector<std::string> args;

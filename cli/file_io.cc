@@ -12,6 +12,8 @@
 #include <cstring>
 #include <limits>
 
+#include "cli/temp_files.h"
+
 namespace brenlo::cli {
 
 namespace {
@@ -304,30 +306,28 @@ Status ReplaceFile(const std::string& target, const char* data, std::size_t size
                          "); the new contents are written beside the file first, so its folder "
                          "must be writable");
   }
-  auto fail = [&](Status status) {
-    close(fd);
+  // Removed by a signal that ends the run before the rename.
+  const int slot = RegisterTempFile(temp.c_str());
+  bool open = true;
+  auto abandon = [&](Status status) {
+    if (open) close(fd);
     unlink(temp.c_str());
+    UnregisterTempFile(slot);
     return status;
   };
   Status written = WriteAll(fd, data, size);
-  if (!written.ok()) return fail(written);
+  if (!written.ok()) return abandon(written);
   if (meta.keepOwner) {
     // Allowed for the owner's own groups and for root; otherwise the new file
     // belongs to the user who edited it, as with any editor.
     (void)fchown(fd, meta.uid, meta.gid);
   }
-  if (fchmod(fd, meta.mode) != 0) return fail(WriteError(errno));
-  if (fsync(fd) != 0) return fail(WriteError(errno));
-  if (close(fd) != 0) {
-    const int err = errno;
-    unlink(temp.c_str());
-    return WriteError(err);
-  }
-  if (rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    unlink(temp.c_str());
-    return WriteError(err);
-  }
+  if (fchmod(fd, meta.mode) != 0) return abandon(WriteError(errno));
+  if (fsync(fd) != 0) return abandon(WriteError(errno));
+  open = false;
+  if (close(fd) != 0) return abandon(WriteError(errno));
+  if (rename(temp.c_str(), target.c_str()) != 0) return abandon(WriteError(errno));
+  UnregisterTempFile(slot);
   SyncFolder(dir);
   return Status::Ok();
 }

@@ -1,0 +1,52 @@
+#include "cli/temp_files.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstddef>
+
+namespace brenlo::cli {
+
+namespace {
+
+// One slot per file being written at once (at most one per -j thread).
+constexpr std::size_t kSlots = 1024;
+std::atomic<const char*> g_slots[kSlots];
+
+extern "C" void OnSignal(int sig) {
+  // Only async-signal-safe calls: unlink, signal, raise.
+  for (std::atomic<const char*>& slot : g_slots) {
+    const char* path = slot.exchange(nullptr);
+    if (path != nullptr) unlink(path);
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+}  // namespace
+
+void RemoveTempFilesOnSignal() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old;
+    if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    struct sigaction action = {};
+    action.sa_handler = &OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+int RegisterTempFile(const char* path) {
+  for (std::size_t i = 0; i < kSlots; ++i) {
+    const char* expected = nullptr;
+    if (g_slots[i].compare_exchange_strong(expected, path)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void UnregisterTempFile(int slot) {
+  if (slot >= 0) g_slots[slot].store(nullptr);
+}
+
+}  // namespace brenlo::cli

@@ -1,0 +1,29 @@
+// The temporary files that -i and -o are writing, so that an interrupted
+// run (Ctrl-C, kill, a closed terminal) removes them before it ends.
+//
+// A temporary file never is the user's program: it replaces the program
+// only once complete, by a rename. An interrupted run therefore always
+// leaves the program whole; this registry only keeps it from also leaving a
+// half-written ".NAME.brenlo-XXXXXX" beside it. (SIGKILL cannot be caught:
+// after it such a file may remain.)
+//
+// Thread rules: Register and Unregister may be called from any thread; the
+// signal handler runs on whichever thread the signal reaches.
+#ifndef BRENLO_CLI_TEMP_FILES_H_
+#define BRENLO_CLI_TEMP_FILES_H_
+
+namespace brenlo::cli {
+
+// Installs the handler for SIGINT, SIGTERM and SIGHUP (those not ignored):
+// it removes every registered file, then ends the process by the signal.
+void RemoveTempFilesOnSignal();
+
+// Notes `path` as a temporary file being written. The string must stay
+// unchanged until Unregister. Returns the slot to pass to Unregister, or -1
+// when all slots are taken (the file is then not removed on a signal).
+int RegisterTempFile(const char* path);
+void UnregisterTempFile(int slot);
+
+}  // namespace brenlo::cli
+
+#endif  // BRENLO_CLI_TEMP_FILES_H_
