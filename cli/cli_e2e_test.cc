@@ -747,7 +747,9 @@ TEST_F(CliTest, HelpAndVersion) {
   }
   o = Run({"renumber", "--help"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_NE(o.out.find("--digits"), std::string::npos);
+  EXPECT_NE(o.out.find("--digits INT"), std::string::npos);
+  EXPECT_NE(o.out.find("Example:\n  brenlo renumber --start 100 --step 5 a.nc > b.nc\n"),
+            std::string::npos);
   EXPECT_EQ(o.out.find("--comment TEXT"), std::string::npos);
 
   o = Run({"--version"});

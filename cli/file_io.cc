@@ -308,9 +308,9 @@ Status ReplaceFile(const std::string& target, const char* data, std::size_t size
   }
   // Removed by a signal that ends the run before the rename.
   const int slot = RegisterTempFile(temp.c_str());
-  bool open = true;
+  bool fdOpen = true;
   auto abandon = [&](Status status) {
-    if (open) close(fd);
+    if (fdOpen) close(fd);
     unlink(temp.c_str());
     UnregisterTempFile(slot);
     return status;
@@ -324,7 +324,7 @@ Status ReplaceFile(const std::string& target, const char* data, std::size_t size
   }
   if (fchmod(fd, meta.mode) != 0) return abandon(WriteError(errno));
   if (fsync(fd) != 0) return abandon(WriteError(errno));
-  open = false;
+  fdOpen = false;
   if (close(fd) != 0) return abandon(WriteError(errno));
   if (rename(temp.c_str(), target.c_str()) != 0) return abandon(WriteError(errno));
   UnregisterTempFile(slot);

@@ -37,26 +37,37 @@ struct OperationInfo {
   Operation operation;
   const char* description;
   unsigned options;
+  const char* example;  // shown in the operation's own help
 };
 
 constexpr OperationInfo kOperations[] = {
     {"renumber", Operation::kRenumber,
      "number every line anew; jump targets (GOTO n) follow their lines",
-     kLineNumbers | kNumbering},
+     kLineNumbers | kNumbering, "brenlo renumber --start 100 --step 5 a.nc > b.nc"},
     {"delete-numbers", Operation::kDeleteNumbers,
-     "delete the line numbers, except those that a jump names", kLineNumbers},
-    {"comment", Operation::kComment, "make every line a comment", kComments},
-    {"uncomment", Operation::kUncomment, "take every comment character out", kComments},
-    {"skip", Operation::kSkip, "put the block-skip mark in front of every line", kSkipMark},
-    {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark},
+     "delete the line numbers, except those that a jump names", kLineNumbers,
+     "brenlo delete-numbers -i a.nc"},
+    {"comment", Operation::kComment, "make every line a comment", kComments,
+     "brenlo comment --comment ';' a.nc"},
+    {"uncomment", Operation::kUncomment, "take every comment character out", kComments,
+     "brenlo uncomment a.nc"},
+    {"skip", Operation::kSkip, "put the block-skip mark in front of every line", kSkipMark,
+     "brenlo skip a.nc -o skipped.nc"},
+    {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark,
+     "brenlo unskip a.nc"},
     {"space", Operation::kSpace, "put a space after every number that touches the next word",
-     kNone},
-    {"tab", Operation::kTab, "put a tab after every number that touches the next word", kNone},
-    {"compact", Operation::kCompact, "remove spaces and tabs, except between two letters", kNone},
-    {"upper", Operation::kUpper, "turn the letters a-z into upper case", kNone},
-    {"lower", Operation::kLower, "turn the letters A-Z into lower case", kNone},
+     kNone, "brenlo space a.nc"},
+    {"tab", Operation::kTab, "put a tab after every number that touches the next word", kNone,
+     "brenlo tab a.nc"},
+    {"compact", Operation::kCompact, "remove spaces and tabs, except between two letters", kNone,
+     "brenlo compact a.nc"},
+    {"upper", Operation::kUpper, "turn the letters a-z into upper case", kNone,
+     "brenlo upper -i *.nc"},
+    {"lower", Operation::kLower, "turn the letters A-Z into lower case", kNone,
+     "brenlo lower a.nc"},
     {"delete-empty", Operation::kDeleteEmpty,
-     "remove empty lines and the indentation of every line", kNone},
+     "remove empty lines and the indentation of every line", kNone,
+     "brenlo delete-empty a.nc -o clean.nc"},
 };
 
 constexpr const char* kExamples =
@@ -194,7 +205,7 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
           ->group(kInputOutputGroup);
   on->excludes(off);
   sub->add_option("FILE", raw.files, "programs to read; none, or -, reads standard input")
-      ->type_name("FILE...");
+      ->type_name("");
 }
 
 std::string OptionLabel(const CLI::Option* opt) {
@@ -248,25 +259,16 @@ std::string ShownDefault(const std::string& value) {
   return number ? value : "'" + value + "'";
 }
 
-// The top-level help: every operation, every option (with its default and
-// the operations that take it), the exit statuses and examples. Built from
-// the subcommands' own options, so it always matches what they accept.
-std::string TopHelp(const CLI::App& app) {
-  std::ostringstream out;
-  out << "Usage: brenlo OPERATION [OPTIONS] [FILE...]\n\n"
-      << "Transforms NC part programs (G-code). Each FILE is read, transformed and written to\n"
-      << "standard output, in order; no FILE, or -, reads standard input. -i edits the files\n"
-      << "in place instead, -o PATH writes the output of one input to PATH.\n\n"
-      << "Operations:\n";
-  for (const OperationInfo& info : kOperations) Row(out, info.name, info.description, 16);
-
+// Lists the option groups of `subs`, in a fixed order, each option once
+// with its default. With `naming`, each group names the operations that
+// take it.
+void OptionGroups(std::ostream& out, const std::vector<const CLI::App*>& subs, bool naming) {
   struct Group {
     std::vector<const CLI::Option*> options;
     std::vector<std::string> operations;
   };
   std::map<std::string, Group> groups;
-  const auto subcommands = app.get_subcommands([](const CLI::App*) { return true; });
-  for (const CLI::App* sub : subcommands) {
+  for (const CLI::App* sub : subs) {
     std::map<std::string, bool> seenHere;
     for (const CLI::Option* opt : sub->get_options()) {
       if (!opt->nonpositional() || opt == sub->get_help_ptr()) continue;
@@ -281,19 +283,22 @@ std::string TopHelp(const CLI::App& app) {
       if (!known) g.options.push_back(opt);
     }
   }
-  // Shown in this order, whatever order the subcommands define them in.
   const std::string shownOrder[] = {kLineNumberGroup, kNumberingGroup, kCommentGroup, kSkipGroup,
                                     kInputOutputGroup};
   for (const std::string& name : shownOrder) {
     if (groups.find(name) == groups.end()) continue;
     const Group& g = groups[name];
-    std::string ops;
-    if (g.operations.size() == subcommands.size()) {
-      ops = "every operation";
-    } else {
-      for (const std::string& op : g.operations) ops += (ops.empty() ? "" : ", ") + op;
+    out << "\n" << name;
+    if (naming) {
+      std::string ops;
+      if (g.operations.size() == subs.size()) {
+        ops = "every operation";
+      } else {
+        for (const std::string& op : g.operations) ops += (ops.empty() ? "" : ", ") + op;
+      }
+      out << " (" << ops << ")";
     }
-    out << "\n" << name << " (" << ops << "):\n";
+    out << ":\n";
     for (const CLI::Option* opt : g.options) {
       std::string text = opt->get_description();
       if (!opt->get_default_str().empty()) {
@@ -302,12 +307,46 @@ std::string TopHelp(const CLI::App& app) {
       Row(out, OptionLabel(opt), text, 26);
     }
   }
+}
+
+constexpr const char* kExitStatus =
+    "\nExit status: 0 when every file was handled, 1 when a file could not be (the\n"
+    "others are still handled), 2 for a usage error.\n\n";
+
+// The top-level help: every operation, every option (with its default and
+// the operations that take it), the exit statuses and examples. Built from
+// the subcommands' own options, so it always matches what they accept.
+std::string TopHelp(const CLI::App& app) {
+  std::ostringstream out;
+  out << "Usage: brenlo OPERATION [OPTIONS] [FILE...]\n\n"
+      << "Transforms NC part programs (G-code). Each FILE is read, transformed and written to\n"
+      << "standard output, in order; no FILE, or -, reads standard input. -i edits the files\n"
+      << "in place instead, -o PATH writes the output of one input to PATH.\n\n"
+      << "Operations:\n";
+  for (const OperationInfo& info : kOperations) Row(out, info.name, info.description, 16);
+  OptionGroups(out, app.get_subcommands([](const CLI::App*) { return true; }), true);
   out << "\nOther:\n";
   Row(out, "-h, --help", "show this help (OPERATION --help: that operation's options)", 26);
   Row(out, "--version", "show the version", 26);
-  out << "\nExit status: 0 when every file was handled, 1 when a file could not be (the\n"
-      << "others are still handled), 2 for a usage error.\n\n"
-      << kExamples;
+  out << kExitStatus << kExamples;
+  return out.str();
+}
+
+// The help of one operation: what it does, its options, an example.
+std::string OperationHelp(const CLI::App& sub) {
+  const OperationInfo* info = &kOperations[0];
+  for (const OperationInfo& i : kOperations) {
+    if (sub.get_name() == i.name) info = &i;
+  }
+  std::ostringstream out;
+  out << "Usage: brenlo " << info->name << " [OPTIONS] [FILE...]\n\n"
+      << "brenlo " << info->name << ": " << info->description << ".\n"
+      << "Each FILE is read, transformed and written to standard output, in order; no FILE,\n"
+      << "or -, reads standard input.\n";
+  OptionGroups(out, {&sub}, false);
+  out << "\nOther:\n";
+  Row(out, "-h, --help", "show this help", 26);
+  out << kExitStatus << "Example:\n  " << info->example << "\n";
   return out.str();
 }
 
@@ -451,10 +490,10 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   for (const OperationInfo& info : kOperations) {
     CLI::App* sub = app.add_subcommand(info.name, info.description);
     AddOptions(sub, info.options, raw);
-    sub->footer(kExamples);
+    sub->formatter_fn(
+        [](const CLI::App* a, std::string, CLI::AppFormatMode) { return OperationHelp(*a); });
     subs.emplace_back(sub, info.operation);
   }
-  // Set last, so that the subcommands keep CLI11's own help layout.
   app.formatter_fn([](const CLI::App* a, std::string, CLI::AppFormatMode) { return TopHelp(*a); });
 
   try {
