@@ -59,6 +59,9 @@ struct Case {
 const std::u16string kInput = u"N5 G01X1\nN7 GOTO 5\n\n  (a)\n";
 
 const Case kCases[] = {
+    // First: NormalMode posts ticks that may wait behind its result; the
+    // renumbering after it must not count them.
+    {Operation::kTab, u"N5 G01\tX1\nN7 GOTO 5\n\n  (a)\n"},
     {Operation::kRenumber, u"N10 G01X1\nN20 GOTO 10\nN30 \nN40   (a)\n"},
     {Operation::kDeleteNumbers, u"N5 G01X1\nGOTO 5\n\n  (a)\n"},
     {Operation::kComment, u"(N5 G01X1)\n(N7 GOTO 5)\n()\n(  (a))\n"},
@@ -66,7 +69,6 @@ const Case kCases[] = {
     {Operation::kSkip, u"/N5 G01X1\n/N7 GOTO 5\n/\n/  (a)\n"},
     {Operation::kUnskip, kInput},
     {Operation::kSpace, u"N5 G01 X1\nN7 GOTO 5\n\n  (a)\n"},
-    {Operation::kTab, u"N5 G01\tX1\nN7 GOTO 5\n\n  (a)\n"},
     {Operation::kCompact, u"N5G01X1\nN7GOTO5\n\n(a)\n"},
     {Operation::kUpper, u"N5 G01X1\nN7 GOTO 5\n\n  (A)\n"},
     {Operation::kLower, u"n5 g01x1\nn7 goto 5\n\n  (a)\n"},
