@@ -5,11 +5,15 @@ SHELL := /bin/bash
 .DEFAULT_GOAL := test
 
 # The suites make test runs, in order: the Linux build, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows build
-# cross-built with MinGW-w64 and run under Wine.
-TEST_PRESETS := linux asan windows
+# AddressSanitizer and UndefinedBehaviorSanitizer, the Windows build
+# cross-built with MinGW-w64 and run under Wine, the fuzz targets replaying
+# their corpora once, and the threaded suites under ThreadSanitizer.
+TEST_PRESETS := linux asan windows fuzz-replay tsan
 
-.PHONY: deps build test run bench clean $(addprefix test-,$(TEST_PRESETS))
+# make fuzz: seconds of fuzzing per target, on all cores.
+FUZZ_SECONDS ?= 60
+
+.PHONY: deps build test run bench fuzz clean $(addprefix test-,$(TEST_PRESETS))
 
 deps:
 	@bash scripts/deps.sh
@@ -54,6 +58,14 @@ bench: deps
 	./build/bench/bin/brenlo_bench --benchmark_out=bench/results/library.json \
 	  --benchmark_out_format=json --summary_out=bench/results/library_summary.json
 	bash bench/cli_bench.sh build/bench/bin bench/results
+
+# Fuzzes every operation family (fuzz/): a clang build of its own
+# (build/fuzz), then each target for FUZZ_SECONDS on all cores from its seed
+# corpus; prints the executions per target. Findings land in fuzz/findings/.
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz
+	bash fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,0 +1,59 @@
+// Running an operation as a host would.
+
+#include "fuzz/fuzz_ops.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "fuzz/fuzz_check.h"
+
+namespace brenlo::fuzz {
+
+namespace {
+
+// A NUL-terminated copy of `text` in a block of exactly its size.
+std::unique_ptr<WCHAR[]> ExactCopy(const Text& text) {
+  std::unique_ptr<WCHAR[]> block(new WCHAR[text.size() + 1]);
+  std::copy(text.begin(), text.end(), block.get());
+  block[text.size()] = 0;
+  return block;
+}
+
+void ExpectOneResult(const FuzzHost& host, bool came, long status, const char* name, const FuzzInput& input) {
+  const std::string what = std::string(name) + ": ";
+  Expect(status == 0, what + "status " + std::to_string(status) + ", not 0", input);
+  Expect(came, what + "no result (messages " + host.trace() + ")", input);
+  Expect(std::count(host.trace().begin(), host.trace().end(), 'R') == 1,
+         what + "more than one result (messages " + host.trace() + ")", input);
+  Expect(!host.malformedResult(), what + "a result without wParam 3 or without a text", input);
+}
+
+}  // namespace
+
+Text RunOperation(FuzzHost& host, CTextEdit& edit, Operation op, const char* name, const Text& text,
+                  const FuzzInput& input, bool posts) {
+  const std::unique_ptr<WCHAR[]> block = ExactCopy(text);
+  host.Clear();
+  const int status = (edit.*op)(block.get());
+  const bool came = host.Finish(posts);
+  ExpectOneResult(host, came, status, name, input);
+  return host.result();
+}
+
+Text RunWorkerProc(FuzzHost& host, CTextEdit& edit, WorkerProc proc, const char* name, const Text& text,
+                   const FuzzInput& input, bool posts) {
+  const std::unique_ptr<WCHAR[]> block = ExactCopy(text);
+  host.Clear();
+  edit.m_pText = block.get();
+  const unsigned code = proc(&edit);
+  const bool came = host.Finish(posts);
+  ExpectOneResult(host, came, static_cast<int>(code), name, input);
+  return host.result();
+}
+
+FuzzHost& ThreadHost() {
+  thread_local FuzzHost host;
+  return host;
+}
+
+}  // namespace brenlo::fuzz
