@@ -17,19 +17,17 @@ namespace {
 // saturation.
 constexpr int kMaxBlockWordDigits = 9;
 
-// Parses ‹M97›, ‹G070› ...: letters, then digits, then the NUL.
-bool ParseBlockWord(const WCHAR* text, CTextEdit::JumpForm* form) {
+// Reads ‹M97›, ‹G070› ...: letters, then digits, then the NUL. Returns
+// where the digits begin, or null when `text` is no block word.
+const WCHAR* FindBlockWordDigits(const WCHAR* text) {
   const WCHAR* p = text;
   while (brenlo::IsLetter(*p)) ++p;
   const WCHAR* const digits = p;
   while (brenlo::IsDigit(*p)) ++p;
-  if (digits == text || p == digits || *p != 0) return false;
+  if (digits == text || p == digits || *p != 0) return nullptr;
   const WCHAR* significant = digits;
   while (significant + 1 < p && *significant == u'0') ++significant;
-  if (p - significant > kMaxBlockWordDigits) return false;
-  form->letters.assign(text, digits);
-  form->number = brenlo::lineno::ReadDecimal(digits, p);
-  return true;
+  return p - significant > kMaxBlockWordDigits ? nullptr : digits;
 }
 
 bool AllLetters(const WCHAR* text) {
@@ -44,9 +42,12 @@ bool AllLetters(const WCHAR* text) {
 int CTextEdit::AddJumpForm(const WCHAR* blockWord, const WCHAR* addresses) {
   if (blockWord == nullptr || addresses == nullptr || !AllLetters(addresses)) return -1;
   if (m_JumpForms.size() >= static_cast<std::size_t>(kMaxJumpForms)) return -1;
+  const WCHAR* const digits = FindBlockWordDigits(blockWord);
+  if (digits == nullptr) return -1;
   brenlo::CheckAllocation();
   JumpForm form;
-  if (!ParseBlockWord(blockWord, &form)) return -1;
+  form.letters.assign(blockWord, digits);
+  form.number = brenlo::lineno::ReadDecimal(digits, digits + std::char_traits<WCHAR>::length(digits));
   form.addresses.assign(addresses);
   m_JumpForms.push_back(std::move(form));
   return 0;
