@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/support/text.h"
+
 namespace brenlo::transforms {
 namespace {
 
@@ -48,7 +50,8 @@ TEST(LineScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
 // The lane counters are folded in rounds; a long stretch crosses several.
 TEST(LineScanTest, BoundCountsAcrossLongStretches) {
   Text text;
-  for (int i = 0; i < 100000; ++i) text += i % 3 == 0 ? u"\r\n" : u"ab\t";
+  const Text lineEnd = brenlo::test::T("\r\n"), word = brenlo::test::T("ab\t");
+  for (int i = 0; i < 100000; ++i) text += i % 3 == 0 ? lineEnd : word;
   std::size_t expected = 0;
   for (WCHAR c : text) expected += c >= 8 && c <= 15;
   EXPECT_EQ(BoundLineEnds(text.data(), text.data() + text.size()), expected);
