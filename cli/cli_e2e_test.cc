@@ -689,6 +689,8 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
       {{"renumber", "-o", "./a.nc", "a.nc"},
        "brenlo: -o names the input itself (./a.nc); use -i to edit a file in place (see brenlo "
        "renumber --help)\n"},
+      {{"renumber", "-o", "", "a.nc"},
+       "brenlo: -o needs the name of the file to write (see brenlo renumber --help)\n"},
       {{"renumber", "-i", "-o", "out.nc", "a.nc"},
        "brenlo: --output excludes --in-place (see brenlo renumber --help)\n"},
       {{"renumber", "-i"},

@@ -372,7 +372,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Checks and converts what CLI11 parsed.
-Status Finish(const RawOptions& raw, Operation operation, CliOptions* options) {
+Status Finish(const RawOptions& raw, Operation operation, bool outputGiven,
+              CliOptions* options) {
   OperationSettings& s = options->settings;
   s.operation = operation;
   Status status = DecodeOption("--address", raw.address, &s.address);
@@ -406,7 +407,10 @@ Status Finish(const RawOptions& raw, Operation operation, CliOptions* options) {
     const unsigned cores = std::thread::hardware_concurrency();
     options->jobs = cores == 0 ? 1 : static_cast<int>(cores);
   }
-  if (!raw.output.empty()) options->output = raw.output;
+  if (outputGiven) {
+    if (raw.output.empty()) return Status::Error("-o needs the name of the file to write");
+    options->output = raw.output;
+  }
 
   if (options->inPlace) {
     if (options->files.empty()) {
@@ -512,14 +516,16 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
 
   Operation operation = Operation::kRenumber;
   std::string name;
+  bool outputGiven = false;
   for (const auto& [sub, op] : subs) {
     if (sub->parsed()) {
       operation = op;
       name = sub->get_name();
+      outputGiven = sub->get_option("--output")->count() > 0;
     }
   }
   raw.files.insert(raw.files.end(), filesAfterDashes.begin(), filesAfterDashes.end());
-  Status status = Finish(raw, operation, options);
+  Status status = Finish(raw, operation, outputGiven, options);
   if (!status.ok()) return usage(status.message(), name + " ");
   return std::nullopt;
 }
