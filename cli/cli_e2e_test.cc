@@ -102,8 +102,11 @@ class CliTest : public ::testing::Test {
     chmod(dir_.c_str(), 0755);
   }
   void TearDown() override {
+    // Read-only folders of a case must become writable to be removed.
     for (const auto& e : fs::recursive_directory_iterator(dir_)) {
-      if (e.is_directory() && !e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+      if (e.is_directory() && !e.is_symlink()) {
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
+      }
     }
     fs::remove_all(dir_);
   }

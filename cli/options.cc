@@ -444,7 +444,9 @@ bool IsOperationName(const char* arg) {
 
 std::string OperationList() {
   std::string list;
-  for (const OperationInfo& info : kOperations) list += (list.empty() ? "" : ", ") + std::string(info.name);
+  for (const OperationInfo& info : kOperations) {
+    list += (list.empty() ? "" : ", ") + std::string(info.name);
+  }
   return list;
 }
 
