@@ -51,15 +51,17 @@ struct Window {
   std::shared_ptr<ThreadQueue> queue;
 };
 
+// The mutex and the registry are never destroyed: a detached worker may
+// still send to a window while the process runs its exit-time destructors.
 std::mutex& Mutex() {
-  static std::mutex mu;
-  return mu;
+  static std::mutex* const mu = new std::mutex;
+  return *mu;
 }
 
 // Keyed by window id. Guarded by Mutex().
 std::unordered_map<std::uint64_t, Window>& Registry() {
-  static std::unordered_map<std::uint64_t, Window> windows;
-  return windows;
+  static auto* const windows = new std::unordered_map<std::uint64_t, Window>;
+  return *windows;
 }
 
 std::atomic<std::uint64_t> g_nextId{1};
