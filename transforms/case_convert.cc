@@ -5,6 +5,9 @@
 // every platform alike. Every character is converted, comments included.
 // Neither touches m_pText.
 
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "engine/TextEdit.h"
@@ -13,10 +16,40 @@
 
 namespace {
 
-// Copies `text` through Map into one block of n + 1 characters and delivers
+static_assert(sizeof(WCHAR) == 2, "the conversion packs four 16-bit characters in a word");
+
+// Writes the n characters of `src`, in upper case when kUpper, else in lower
+// case, to `dst`: the same as ToUpperAscii or ToLowerAscii on each character,
+// four characters a step. A 64-bit word holds four 16-bit lanes; the range
+// test adds to the low 15 bits of each lane less than 0x8000, so no sum
+// carries into the next lane, and a lane whose own high bit is set (a
+// character from U+8000 on) never counts as a letter. The case bit (0x20)
+// is then subtracted or added only in the lanes that hold a letter of the
+// range, which can neither borrow nor carry. Only [src, src + n) is read.
+template <bool kUpper>
+void ConvertCase(const WCHAR* src, WCHAR* dst, std::size_t n) {
+  constexpr std::uint64_t kLanes = 0x0001000100010001u;
+  constexpr std::uint64_t kHigh = 0x8000800080008000u;
+  constexpr std::uint64_t kFirst = kUpper ? u'a' : u'A';
+  constexpr std::uint64_t kLast = kUpper ? u'z' : u'Z';
+  std::size_t i = 0;
+  for (; n - i >= 4; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, src + i, sizeof word);
+    const std::uint64_t low = word & ~kHigh;
+    const std::uint64_t atLeastFirst = low + kLanes * (0x8000 - kFirst);  // high bit: low >= kFirst
+    const std::uint64_t pastLast = low + kLanes * (0x8000 - kLast - 1);   // high bit: low > kLast
+    const std::uint64_t caseBits = (atLeastFirst & ~pastLast & ~word & kHigh) >> 10;  // 0x8000 >> 10 == 0x20
+    word = kUpper ? word - caseBits : word + caseBits;
+    std::memcpy(dst + i, &word, sizeof word);
+  }
+  for (; i < n; ++i) dst[i] = kUpper ? brenlo::ToUpperAscii(src[i]) : brenlo::ToLowerAscii(src[i]);
+}
+
+// Copies `text`, converted, into one block of n + 1 characters and delivers
 // it. Storage exhausted: -1 and nothing sent. The ASCII mapping cannot fail,
 // so a delivered result always answers 0.
-template <WCHAR (*Map)(WCHAR)>
+template <bool kUpper>
 int DeliverConverted(HWND hwnd, const WCHAR* text) {
   if (text == nullptr) return -1;
   const std::size_t n = brenlo::TextLength(text);
@@ -27,7 +60,7 @@ int DeliverConverted(HWND hwnd, const WCHAR* text) {
     return -1;
   }
   WCHAR* out = block.get();
-  for (std::size_t i = 0; i < n; ++i) out[i] = Map(text[i]);
+  ConvertCase<kUpper>(text, out, n);
   out[n] = 0;
   brenlo::DeliverResult(hwnd, out);
   return 0;
@@ -36,9 +69,9 @@ int DeliverConverted(HWND hwnd, const WCHAR* text) {
 }  // namespace
 
 int CTextEdit::MakeUpperChar(const WCHAR* text) {
-  return DeliverConverted<brenlo::ToUpperAscii>(m_hWnd, text);
+  return DeliverConverted<true>(m_hWnd, text);
 }
 
 int CTextEdit::MakeLowerChar(const WCHAR* text) {
-  return DeliverConverted<brenlo::ToLowerAscii>(m_hWnd, text);
+  return DeliverConverted<false>(m_hWnd, text);
 }

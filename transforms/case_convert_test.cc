@@ -22,6 +22,9 @@ TEST_F(CaseConvertTest, ChangesAsciiLettersAlone) {
       {"@AZ[`az{", "@AZ[`AZ{", "@az[`az{"},
       // Letters above 127 stay: accented, Greek, full-width.
       {"äÄ éÉ αΑ ｚＺ", "äÄ éÉ αΑ ｚＺ", "äÄ éÉ αΑ ｚＺ"},
+      // U+8061 and U+8041: above 127, though their low bits spell 'a' and 'A'.
+      {"\xe8\x81\xa1\xe8\x81\x81x\xe8\x81\xa1X", "\xe8\x81\xa1\xe8\x81\x81X\xe8\x81\xa1X",
+       "\xe8\x81\xa1\xe8\x81\x81x\xe8\x81\xa1x"},
       {"", "", ""},
   };
   for (const Case& c : kCases) {
