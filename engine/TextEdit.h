@@ -253,8 +253,9 @@ class BRENLO_API CTextEdit {
   // reads them, from the start of each line; which line carries which
   // number as the line-start rules say. Runs on the caller's thread, sends
   // no message, reads neither table (it judges a run that starts from empty
-  // tables) and changes nothing. A null text gives no finding. Storage
-  // exhausted: std::bad_alloc. REQUIRES: no operation runs on this object.
+  // tables) and changes nothing, so any thread may call it while no
+  // operation runs on the object and no setter is called. A null text
+  // gives no finding. Storage exhausted: std::bad_alloc leaves the call.
   std::vector<JumpFinding> CheckJumps(const WCHAR* text) const;
   // A short ASCII name of each kind: "missing-target", "duplicate-target",
   // "computed-target", "numbers-repeat", "retargeted-jump".

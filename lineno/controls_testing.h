@@ -25,18 +25,18 @@
 
 namespace brenlo::test {
 
-struct FormSpec {
+struct FormDeclaration {
   const char* blockWord;  // e.g. "M97"
   const char* addresses;  // e.g. "P"
 };
 
 // The jump forms of the usual configurations.
-inline const std::vector<FormSpec> kMillForms = {{"M97", "P"}, {"M99", "P"}};
-inline const std::vector<FormSpec> kLatheForms = {
+inline const std::vector<FormDeclaration> kMillForms = {{"M97", "P"}, {"M99", "P"}};
+inline const std::vector<FormDeclaration> kLatheForms = {
     {"M99", "P"}, {"G70", "PQ"}, {"G71", "PQ"}, {"G72", "PQ"}, {"G73", "PQ"}};
 
-inline void DeclareForms(CTextEdit& edit, const std::vector<FormSpec>& forms) {
-  for (const FormSpec& f : forms) ASSERT_EQ(edit.AddJumpForm(T(f.blockWord).c_str(), T(f.addresses).c_str()), 0);
+inline void DeclareForms(CTextEdit& edit, const std::vector<FormDeclaration>& forms) {
+  for (const FormDeclaration& f : forms) ASSERT_EQ(edit.AddJumpForm(T(f.blockWord).c_str(), T(f.addresses).c_str()), 0);
 }
 
 // The lines of a text that ends with '\n'.
@@ -56,7 +56,7 @@ class JumpFollower {
   static constexpr int kNowhere = -1;   // no line carries the number
   static constexpr int kAmbiguous = -2; // several lines do
 
-  JumpFollower(std::vector<FormSpec> forms, std::string skipMark = "")
+  JumpFollower(std::vector<FormDeclaration> forms, std::string skipMark = "")
       : forms_(std::move(forms)), mark_(std::move(skipMark)) {}
 
   // For every line, where each of its jumps lands, left to right (the
@@ -153,25 +153,25 @@ class JumpFollower {
     }
     std::string addresses;
     for (const Word& w : words)
-      for (const FormSpec& f : forms_)
+      for (const FormDeclaration& f : forms_)
         if (IsBlockWord(w, f)) addresses += f.addresses;
     for (const Word& w : words) {
       if (w.letters.size() != 1 || addresses.find(w.letters) == std::string::npos || !AllDigits(w.value)) continue;
       bool blockWord = false;
-      for (const FormSpec& f : forms_) blockWord = blockWord || IsBlockWord(w, f);
+      for (const FormDeclaration& f : forms_) blockWord = blockWord || IsBlockWord(w, f);
       if (!blockWord) targets.push_back(std::stoll(w.value));
     }
     return targets;
   }
 
-  static bool IsBlockWord(const Word& w, const FormSpec& f) {
-    const std::string spec = f.blockWord;
-    const std::size_t digits = spec.find_first_of("0123456789");
-    return w.letters == spec.substr(0, digits) && AllDigits(w.value) &&
-           std::stoll(w.value) == std::stoll(spec.substr(digits));
+  static bool IsBlockWord(const Word& w, const FormDeclaration& f) {
+    const std::string declared = f.blockWord;
+    const std::size_t digits = declared.find_first_of("0123456789");
+    return w.letters == declared.substr(0, digits) && AllDigits(w.value) &&
+           std::stoll(w.value) == std::stoll(declared.substr(digits));
   }
 
-  std::vector<FormSpec> forms_;
+  std::vector<FormDeclaration> forms_;
   std::string mark_;
 };
 

@@ -223,7 +223,7 @@ Text Program(const char* const (&lines)[N]) {
 
 // Filter "%O" (the tape marks and the program number keep their lines),
 // the keyword GOTO, maximum 9999 (fields of four).
-void UseProgramSettings(CTextEdit& edit, int start, int step, const std::vector<FormSpec>& forms) {
+void UseProgramSettings(CTextEdit& edit, int start, int step, const std::vector<FormDeclaration>& forms) {
   edit.SetLineNoFilterChar(T("%O").c_str());
   edit.SetLineNoStart(start);
   edit.SetLineNoStep(step);
@@ -471,7 +471,7 @@ Text GenerateProgram(int count, std::uint32_t seed) {
 }
 
 TEST(JumpFormTest, GeneratedProgramKeepsEveryJumpLanding) {
-  const std::vector<FormSpec> forms = {{"M97", "P"}, {"M99", "P"}, {"G70", "PQ"}, {"G71", "PQ"}};
+  const std::vector<FormDeclaration> forms = {{"M97", "P"}, {"M99", "P"}, {"G70", "PQ"}, {"G71", "PQ"}};
   const JumpFollower follower(forms);
   const Text program = GenerateProgram(3000, 4711u);
   struct Settings {

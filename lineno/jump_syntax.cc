@@ -48,18 +48,25 @@ bool HasPlainDigits(const Word<Char>& w, const WCHAR* end) {
   return w.digitsEnd != w.digits && (w.digitsEnd == end || *w.digitsEnd != u'.');
 }
 
+// The forms whose block word `w` is. The letters are compared before the
+// number is read, and the number is read once.
 template <typename Char>
-bool IsFormBlockWord(const Word<Char>& w, const WCHAR* end, const CTextEdit::JumpForm& form) {
-  if (!HasPlainDigits(w, end)) return false;
+FormSet MatchBlockWord(const Word<Char>& w, const WCHAR* end, const std::vector<CTextEdit::JumpForm>& forms) {
+  if (!HasPlainDigits(w, end)) return 0;
   const std::basic_string_view<WCHAR> letters(w.word, static_cast<std::size_t>(w.digits - w.word));
-  return letters == form.letters && ReadDecimal(w.digits, w.digitsEnd) == form.number;
-}
-
-template <typename Char>
-bool IsAnyBlockWord(const Word<Char>& w, const WCHAR* end, const std::vector<CTextEdit::JumpForm>& forms) {
-  for (const CTextEdit::JumpForm& form : forms)
-    if (IsFormBlockWord(w, end, form)) return true;
-  return false;
+  FormSet matched = 0;
+  bool haveValue = false;
+  int value = 0;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    const CTextEdit::JumpForm& form = forms[i];
+    if (form.letters.size() != letters.size() || form.letters[0] != letters[0] || letters != form.letters) continue;
+    if (!haveValue) {
+      value = ReadDecimal(w.digits, w.digitsEnd);
+      haveValue = true;
+    }
+    if (value == form.number) matched |= FormSet{1} << i;
+  }
+  return matched;
 }
 
 bool IsActiveAddress(WCHAR c, FormSet active, const std::vector<CTextEdit::JumpForm>& forms) {
@@ -111,20 +118,35 @@ WCHAR* ComputedTargetEnd(WCHAR* p, WCHAR* end) {
 
 FormSet FindBlockWords(const WCHAR* begin, const WCHAR* end, const FormSyntax& syntax) {
   const std::vector<CTextEdit::JumpForm>& forms = *syntax.forms;
+  // The first letters of the block words: only a word that begins with one
+  // of them is read. Most characters of a line are passed over with one
+  // test of this set.
+  std::uint64_t starts[2] = {0, 0};  // ASCII, one bit each
+  bool otherStarts = false;          // some block word begins beyond ASCII
+  for (const CTextEdit::JumpForm& form : forms) {
+    const unsigned c = static_cast<unsigned>(form.letters[0]);
+    if (c < 128) {
+      starts[c >> 6] |= std::uint64_t{1} << (c & 63);
+    } else {
+      otherStarts = true;
+    }
+  }
   FormSet found = 0;
   const WCHAR* p = begin;
   while (p != end) {
+    const unsigned c = static_cast<unsigned>(*p);
     if (*p == syntax.commentStart) {
       p = SkipComment(p, end, syntax);
       continue;
     }
-    if (!StartsWord(p, begin)) {
+    const bool mayStart = c < 128 ? ((starts[c >> 6] >> (c & 63)) & 1) != 0 : otherStarts;
+    // A word begins at a letter that no letter precedes.
+    if (!mayStart || !StartsWord(p, begin)) {
       ++p;
       continue;
     }
     const Word<const WCHAR> w = ReadWord(p, end);
-    for (std::size_t i = 0; i < forms.size(); ++i)
-      if (IsFormBlockWord(w, end, forms[i])) found |= FormSet{1} << i;
+    found |= MatchBlockWord(w, end, forms);
     p = w.digitsEnd;
   }
   return found;
@@ -147,7 +169,7 @@ bool NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, co
     // An address is a word of one letter.
     if (w.digits - w.word != 1 || !IsActiveAddress(*w.word, active, *syntax.forms)) continue;
     if (HasPlainDigits(w, end)) {
-      if (IsAnyBlockWord(w, end, *syntax.forms)) continue;
+      if (MatchBlockWord(w, end, *syntax.forms) != 0) continue;  // a block word is no target
       *target = JumpTarget{w.word, w.digits, w.digitsEnd, false};
       *cursor = p;
       return true;
