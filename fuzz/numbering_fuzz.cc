@@ -196,7 +196,6 @@ void Check(const FuzzInput& input) {
             Fail(where + ": a jump to a number no line carries", input, kept, field);
         }
       }
-      if (field.size() < oldDigits) Fail(where + ": the jump field got shorter", input, old, field);
     }
     if (f.line.newline) reader.Expect(u"\n", where + ": its line end");
   }

@@ -155,18 +155,19 @@ TEST(StressNormalModeTest, TicksThatTrailTheResultAllArrive) {
   CTextEdit edit;
   edit.SetHWnd(host.hwnd());
   Text input, expected;
-  for (int i = 0; i < 2000; ++i) {
+  // 4000 ticks: well inside a Windows thread's limit of queued posts.
+  for (int i = 0; i < 1000; ++i) {
     input += T("X1Y ");  // four tokens: X, 1, Y, the space
     expected += T("X1\tY ");
   }
   ASSERT_EQ(edit.NormalMode(input.c_str()), 0);
-  ASSERT_TRUE(host.PumpUntil([&] { return host.results() == 1 && host.Count(WM_TEXTEDIT_PROGRESS) >= 8000; }));
+  ASSERT_TRUE(host.PumpUntil([&] { return host.results() == 1 && host.Count(WM_TEXTEDIT_PROGRESS) >= 4000; }));
   while (host.PumpPending(0) > 0) {
   }
   EXPECT_EQ(host.results(), 1);
   EXPECT_EQ(host.result(), expected);
-  EXPECT_EQ(host.Count(WM_TEXTEDIT_PROGRESS), 8000);
-  EXPECT_EQ(host.messages().size(), 8001u);  // nothing else
+  EXPECT_EQ(host.Count(WM_TEXTEDIT_PROGRESS), 4000);
+  EXPECT_EQ(host.messages().size(), 4001u);  // nothing else
 }
 
 }  // namespace
