@@ -209,13 +209,15 @@ class BRENLO_API CTextEdit {
   // Block-skip numbering. Off by default: a line ‹/N30 G01 X5› is numbered
   // as ‹N10 /N30 G01 X5› and its number never deleted. On, a line that
   // begins with the whole of m_strSkipChar keeps it first, and numbering
-  // and deleting read the line from the character after it, the filter
-  // characters included: ‹/N30 G01 X5› becomes ‹/N10 G01 X5› when
+  // and deleting read the line from the character after it (the test for a
+  // filter character too): ‹/N30 G01 X5› becomes ‹/N10 G01 X5› when
   // renumbered (30 enters the line map), and ‹/G01 X5› when its number is
   // deleted and no jump names 30. An empty m_strSkipChar marks no line.
   void SetSkipFirst(bool skipFirst);
 
-  // One declared jump form, as AddJumpForm stores it.
+  // One declared jump form, as AddJumpForm stores it (the library's line
+  // readers take the forms in this shape; a host declares them with
+  // AddJumpForm).
   struct JumpForm {
     std::basic_string<WCHAR> letters;    // the block word's letters, e.g. "M"
     int number = 0;                      // its number, e.g. 97
