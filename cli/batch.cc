@@ -18,31 +18,45 @@ namespace brenlo::cli {
 
 namespace {
 
-void Report(const std::string& line) {
-  const std::string text = "brenlo: " + line + "\n";
+// Writes `text` whole to `fd`, as far as it can.
+void WriteText(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
-    const ssize_t w = write(STDERR_FILENO, text.data() + done, text.size() - done);
+    const ssize_t w = write(fd, text.data() + done, text.size() - done);
     if (w <= 0) return;
     done += static_cast<std::size_t>(w);
   }
 }
 
-// Takes one finished job, in input order. False once standard output has
-// failed, after which nothing more is written.
+void Report(const std::string& line) { WriteText(STDERR_FILENO, "brenlo: " + line + "\n"); }
+
+// Takes one finished job, in input order: its jump findings, then its error
+// or its output. False once standard output has failed, after which nothing
+// more is written.
 class Collector {
  public:
   explicit Collector(OutputMode mode) : mode_(mode) {}
 
   bool Take(const std::string& input, JobResult& result) {
+    WriteText(STDERR_FILENO, result.diagnostics);
     if (!result.status.ok()) {
       Report(DisplayName(input) + ": " + result.status.message());
       failed_ = true;
       return true;
     }
+    if (result.findings) failed_ = true;  // check found something
+    if (!result.report.empty()) return ToStdout(result.report.data(), result.report.size());
     if (mode_ != OutputMode::kStdout) return true;
-    Status written = WriteAll(STDOUT_FILENO, result.bytes.data(), result.size);
+    const bool written = ToStdout(result.bytes.data(), result.size);
     result.bytes.Reset();
+    return written;
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  bool ToStdout(const char* bytes, std::size_t size) {
+    Status written = WriteAll(STDOUT_FILENO, bytes, size);
     if (!written.ok()) {
       Report("standard output " + written.message());
       failed_ = true;
@@ -51,9 +65,6 @@ class Collector {
     return true;
   }
 
-  bool failed() const { return failed_; }
-
- private:
   OutputMode mode_;
   bool failed_ = false;
 };
@@ -69,6 +80,7 @@ int RunBatch(const CliOptions& options) {
                     : options.output ? OutputMode::kFile
                                      : OutputMode::kStdout;
   if (options.output) settings.outputPath = *options.output;
+  settings.strict = options.strict;
   (void)CreationMask();  // read once, before other threads create files
 
   std::vector<std::string> inputs = options.files;

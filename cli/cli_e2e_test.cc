@@ -224,10 +224,12 @@ struct OperationCase {
   std::vector<std::string> args;
   std::string input;
   std::string output;
+  std::string err = "";  // the jump findings of renumber and delete-numbers
 };
 
 // One case per operation (and the options that change what they do), each
-// on a file: the exact output, nothing on standard error, the file as it was.
+// on a file: the exact output, the exact standard error (nothing, or the
+// warnings about jumps), the file as it was.
 TEST_F(CliTest, EveryOperationOnASmallProgram) {
   const OperationCase cases[] = {
       {{"renumber"}, kProgram,
@@ -237,13 +239,18 @@ TEST_F(CliTest, EveryOperationOnASmallProgram) {
        "N1 G00\r\nN2 GOTO 1\r\nGOTO 3\r\nN3 M30\r\n",
        "N0100 G00\r\nN0105 GOTO 100\r\nN0110 GOTO 115 \r\nN0115 M30\r\n"},
       {{"renumber", "--max", "30", "--filter", "", "--address", "B", "--jump", "JMP"},
-       "%\nB1 JMP 2\nB2\nX\n%\n", "B10 %\nB20 JMP 30\nB30 \nB10 X\nB20 %\n"},
+       "%\nB1 JMP 2\nB2\nX\n%\n", "B10 %\nB20 JMP 30\nB30 \nB10 X\nB20 %\n",
+       "prog.nc:4:1: warning: numbers-repeat: renumbering would give this line 10, the number of "
+       "line 1 too (the numbers start over at 10 once they pass the maximum 30), so the jumps of "
+       "this text become ambiguous: raise the maximum, or lower the start or the step\n"},
       {{"renumber"}, "", ""},
       {{"delete-numbers"}, kProgram,
        "%\r\nO1000 (DEMO)\r\nG00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  (TOOL 2)\r\n"
        "IF [#1 LT 3] GOTO 7\r\nGOTO 30\r\nN30 m30\r\n%\r\n"},
       {{"delete-numbers", "--address", "", "--jump", "JMP"}, "N1 A\n2 B\n3 JMP 1\n",
-       "N1 A\nB\nJMP 1\n"},
+       "N1 A\nB\nJMP 1\n",
+       "prog.nc:3:3: warning: missing-target: 'JMP 1' jumps to 1, but no line carries that "
+       "number: correct the target, or number the line it means 1\n"},
       {{"comment"}, kProgram,
        "(%)\r\n(O1000 (DEMO))\r\n(N5 G00 X0)\r\n(N7 G01X10.5Y-2)\r\n()\r\n(  (TOOL 2))\r\n"
        "(N9 IF [#1 LT 3] GOTO 7)\r\n(N10 GOTO 30)\r\n(N30 m30)\r\n(%)\r\n"},
@@ -285,7 +292,7 @@ TEST_F(CliTest, EveryOperationOnASmallProgram) {
     args.push_back("prog.nc");
     const Outcome o = Run(args);
     EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.err, c.err);
     EXPECT_EQ(Printable(o.out), Printable(c.output));
     EXPECT_EQ(Read("prog.nc"), c.input);
   }
@@ -647,8 +654,8 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
   Write("a.nc", "N1\n");
   Write("b.nc", "N2\n");
   const std::string ops =
-      "renumber, delete-numbers, comment, uncomment, skip, unskip, space, tab, compact, upper, "
-      "lower, delete-empty";
+      "renumber, delete-numbers, check, comment, uncomment, skip, unskip, space, tab, compact, "
+      "upper, lower, delete-empty";
   const UsageCase cases[] = {
       {{}, "brenlo: name an operation: " + ops + " (see brenlo --help)\n"},
       {{"frobnicate", "a.nc"},

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 
 #include "cli/encoding.h"
 #include "cli/file_io.h"
+#include "cli/jump_report.h"
 #include "cli/progress.h"
 
 namespace brenlo::cli {
@@ -17,12 +19,22 @@ namespace {
 constexpr std::size_t kLargeInput = std::size_t{4} << 20;
 
 // Encodes the result into the input's own block while the host handles
-// WM_TEXTEDIT_RESULT.
+// WM_TEXTEDIT_RESULT. With a check running beside the operation it first
+// waits for it, since the encoding overwrites the text the check reads; a
+// refusal of --strict then leaves the result unencoded.
 class EncodingSink : public ResultSink {
  public:
-  EncodingSink(TextFormat format, BigBuffer& out) : format_(format), out_(out) {}
+  EncodingSink(TextFormat format, BigBuffer& out, BackgroundCheck* check, Status (*refuse)(std::size_t))
+      : format_(format), out_(out), check_(check), refuse_(refuse) {}
 
   Status Take(const char16_t* text, std::size_t* lineEnds) override {
+    if (check_ != nullptr) {
+      Status checked = check_->Wait();
+      if (!checked.ok()) return checked;
+      if (refuse_ != nullptr && check_->report().findings > 0) {
+        return refuse_(check_->report().findings);
+      }
+    }
     Status status = EncodeText(text, format_, out_, &encoded_);
     *lineEnds = encoded_.lineEnds;
     return status;
@@ -33,6 +45,8 @@ class EncodingSink : public ResultSink {
  private:
   TextFormat format_;
   BigBuffer& out_;
+  BackgroundCheck* check_;
+  Status (*refuse_)(std::size_t findings);  // null: findings are warnings
   EncodedText encoded_;
 };
 
@@ -50,6 +64,18 @@ std::size_t StdinSize() {
   const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
   if (at < 0 || at >= st.st_size) return 0;
   return static_cast<std::size_t>(st.st_size - at);
+}
+
+// The errors of a job that --strict stops; its findings stand above them.
+Status StrictRefusal(std::size_t findings, const char* verb) {
+  const std::string count =
+      std::to_string(findings) + (findings == 1 ? " jump finding" : " jump findings");
+  return Status::Error(count + " (above), so --strict leaves it as it was; correct the " +
+                       "program, or leave out --strict to " + verb + " anyway");
+}
+Status RefuseRenumbering(std::size_t findings) { return StrictRefusal(findings, "renumber it"); }
+Status RefuseDeleting(std::size_t findings) {
+  return StrictRefusal(findings, "delete its numbers");
 }
 
 }  // namespace
@@ -85,6 +111,24 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   result.status = DecodeText(bytes, format, &text);
   if (!result.status.ok()) return result;
 
+  const Operation op = settings.operation.operation;
+  if (op == Operation::kCheck) {
+    JumpReport report;
+    result.status = CheckJumpsOf(settings.operation, text.text, FindingFileName(input), nullptr,
+                                 &report);
+    result.report = std::move(report.text);
+    result.findings = report.findings > 0;
+    return result;
+  }
+  // Renumber and delete-numbers: their findings are checked while they run.
+  std::optional<BackgroundCheck> check;
+  if (ChecksJumps(op)) {
+    check.emplace(settings.operation, text.text, FindingFileName(input),
+                  settings.strict ? "error" : "warning");
+  }
+  Status (*refuse)(std::size_t) = nullptr;
+  if (settings.strict) refuse = op == Operation::kRenumber ? RefuseRenumbering : RefuseDeleting;
+
   TextShape shape;
   shape.lineEnds = text.lineEnds;
   shape.lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
@@ -94,8 +138,15 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
     bar = std::make_unique<ProgressBar>(DisplayName(input), shape.lines);
     if (!SendsProgress(settings.operation.operation)) bar->Start();
   }
-  EncodingSink sink(format, bytes.buffer);
+  EncodingSink sink(format, bytes.buffer, check ? &*check : nullptr, refuse);
   result.status = host.Run(settings.operation, text.text, shape, bar.get(), sink);
+  if (check) {
+    // Done by now when a result came; otherwise the check still reads the
+    // input, which must outlive it.
+    const Status checked = check->Wait();
+    if (checked.ok()) result.diagnostics = std::move(check->report().text);
+    check.reset();
+  }
   if (!result.status.ok()) {
     if (bar) bar->Abandon();
     return result;

@@ -10,6 +10,11 @@
 // is encoded back into that same block while WM_TEXTEDIT_RESULT is handled,
 // so a run holds at most two copies of the text: its own and the library's.
 //
+// Jumps: before renumber and delete-numbers the job checks the text's jumps
+// (cli/jump_report.h) and hands the findings back as warnings, or, with
+// --strict, as errors that stop the job before anything is written. For
+// check the findings are the job's whole output.
+//
 // Thread rules: RunJob runs on the thread that owns `host`; jobs on different
 // threads share nothing.
 #ifndef BRENLO_CLI_FILE_JOB_H_
@@ -34,10 +39,18 @@ struct JobSettings {
   ProgressMode progress = ProgressMode::kAuto;
   OutputMode output = OutputMode::kStdout;
   std::string outputPath;  // for kFile
+  bool strict = false;     // a jump finding stops renumber and delete-numbers
 };
 
 struct JobResult {
   Status status = Status::Ok();
+  // For standard error ahead of `status`: the jump findings of renumber and
+  // delete-numbers, each line complete.
+  std::string diagnostics;
+  // check: the findings, for standard output; `findings` tells whether
+  // there were any (the run then exits 1).
+  std::string report;
+  bool findings = false;
   // kStdout: the output is the first `size` bytes of `bytes`.
   BigBuffer bytes;
   std::size_t size = 0;

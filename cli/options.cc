@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <ostream>
@@ -19,17 +20,21 @@ namespace {
 
 // Option groups, as the help lists them.
 constexpr const char* kLineNumberGroup = "Line numbers";
+constexpr const char* kJumpGroup = "Jumps";
 constexpr const char* kNumberingGroup = "Numbering";
 constexpr const char* kCommentGroup = "Comments";
 constexpr const char* kSkipGroup = "Block skip";
-constexpr const char* kInputOutputGroup = "Input and output";
+constexpr const char* kFilesGroup = "Files";
+constexpr const char* kOutputGroup = "Output";
 
 enum OptionSet : unsigned {
   kNone = 0,
-  kLineNumbers = 1,  // --address, --jump
+  kLineNumbers = 1,  // --address, --jump, --control, --skip-first
   kNumbering = 2,    // --start, --step, --max, --digits, --filter
   kComments = 4,     // --comment
   kSkipMark = 8,     // --skip-mark
+  kStrict = 16,      // --strict
+  kWritesText = 32,  // -o, -i, --progress, --no-progress
 };
 
 struct OperationInfo {
@@ -38,36 +43,58 @@ struct OperationInfo {
   const char* description;
   unsigned options;
   const char* example;  // shown in the operation's own help
+  const char* details;  // a paragraph for the operation's own help, or null
 };
+
+constexpr const char* kCheckedBeforehand =
+    "The jumps are checked first, as brenlo check checks them, and each finding is printed on "
+    "standard error as FILE:LINE:COLUMN: warning: kind: message; the program is still written. "
+    "With --strict every finding is an error instead: nothing of that file is written, -i "
+    "leaves it as it was, and the run exits with status 1.";
 
 constexpr OperationInfo kOperations[] = {
     {"renumber", Operation::kRenumber,
-     "number every line anew; jump targets (GOTO n) follow their lines",
-     kLineNumbers | kNumbering, "brenlo renumber --start 100 --step 5 a.nc > b.nc"},
+     "number every line anew; jump targets (GOTO n, and the jump words of --control) follow "
+     "their lines",
+     kLineNumbers | kNumbering | kSkipMark | kStrict | kWritesText,
+     "brenlo renumber --start 100 --step 5 a.nc > b.nc", kCheckedBeforehand},
     {"delete-numbers", Operation::kDeleteNumbers,
-     "delete the line numbers, except those that a jump names", kLineNumbers,
-     "brenlo delete-numbers -i a.nc"},
-    {"comment", Operation::kComment, "make every line a comment", kComments,
-     "brenlo comment --comment ';' a.nc"},
-    {"uncomment", Operation::kUncomment, "take every comment character out", kComments,
-     "brenlo uncomment a.nc"},
-    {"skip", Operation::kSkip, "put the block-skip mark in front of every line", kSkipMark,
-     "brenlo skip a.nc -o skipped.nc"},
-    {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark,
-     "brenlo unskip a.nc"},
+     "delete the line numbers, except those that a jump names",
+     kLineNumbers | kSkipMark | kStrict | kWritesText, "brenlo delete-numbers -i a.nc",
+     kCheckedBeforehand},
+    {"check", Operation::kCheck,
+     "list the jumps that renumbering or deleting numbers cannot keep, as FILE:LINE:COLUMN: "
+     "kind: message on standard output",
+     kLineNumbers | kNumbering | kSkipMark, "brenlo check --control haas *.nc",
+     "Each finding is one line, FILE:LINE:COLUMN: kind: message, where COLUMN counts "
+     "characters from 1 and FILE is <stdin> for standard input. The kinds: missing-target, a "
+     "jump to a number that no line carries; duplicate-target, a jump to a number that several "
+     "lines carry; computed-target, a target such as GOTO #5 or M97 P#4 that no renumbering can "
+     "follow; numbers-repeat, the renumbering that the numbering options describe would give "
+     "two lines one number; retargeted-jump, a jump to a missing number that this renumbering "
+     "would send to another line. Nothing is printed for a program without findings. The exit "
+     "status is 1 when any file has a finding."},
+    {"comment", Operation::kComment, "make every line a comment", kComments | kWritesText,
+     "brenlo comment --comment ';' a.nc", nullptr},
+    {"uncomment", Operation::kUncomment, "take every comment character out",
+     kComments | kWritesText, "brenlo uncomment a.nc", nullptr},
+    {"skip", Operation::kSkip, "put the block-skip mark in front of every line",
+     kSkipMark | kWritesText, "brenlo skip a.nc -o skipped.nc", nullptr},
+    {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark | kWritesText,
+     "brenlo unskip a.nc", nullptr},
     {"space", Operation::kSpace, "put a space after every number that touches the next word",
-     kNone, "brenlo space a.nc"},
-    {"tab", Operation::kTab, "put a tab after every number that touches the next word", kNone,
-     "brenlo tab a.nc"},
-    {"compact", Operation::kCompact, "remove spaces and tabs, except between two letters", kNone,
-     "brenlo compact a.nc"},
-    {"upper", Operation::kUpper, "turn the letters a-z into upper case", kNone,
-     "brenlo upper -i *.nc"},
-    {"lower", Operation::kLower, "turn the letters A-Z into lower case", kNone,
-     "brenlo lower a.nc"},
+     kWritesText, "brenlo space a.nc", nullptr},
+    {"tab", Operation::kTab, "put a tab after every number that touches the next word",
+     kWritesText, "brenlo tab a.nc", nullptr},
+    {"compact", Operation::kCompact, "remove spaces and tabs, except between two letters",
+     kWritesText, "brenlo compact a.nc", nullptr},
+    {"upper", Operation::kUpper, "turn the letters a-z into upper case", kWritesText,
+     "brenlo upper -i *.nc", nullptr},
+    {"lower", Operation::kLower, "turn the letters A-Z into lower case", kWritesText,
+     "brenlo lower a.nc", nullptr},
     {"delete-empty", Operation::kDeleteEmpty,
-     "remove empty lines and the indentation of every line", kNone,
-     "brenlo delete-empty a.nc -o clean.nc"},
+     "remove empty lines and the indentation of every line", kWritesText,
+     "brenlo delete-empty a.nc -o clean.nc", nullptr},
 };
 
 constexpr const char* kExamples =
@@ -81,7 +108,17 @@ constexpr const char* kExamples =
     "  brenlo space a.nc          /  brenlo tab a.nc  /  brenlo compact a.nc\n"
     "  brenlo upper a.nc          /  brenlo lower a.nc\n"
     "  brenlo delete-empty a.nc -o clean.nc\n"
-    "  cat a.nc | brenlo renumber --digits 4 > b.nc\n";
+    "  cat a.nc | brenlo renumber --digits 4 > b.nc\n"
+    "  brenlo check --control haas *.nc              list the jumps that cannot be kept\n"
+    "  brenlo renumber --control fanuc-lathe --strict -i *.nc\n"
+    "                                                renumber only programs without findings\n";
+
+constexpr const char* kJumpsNote =
+    "Jumps: renumber, delete-numbers and check follow the --jump keyword (GOTO n) and the jump "
+    "words of --control (M99 P n by default). check prints each jump that cannot be kept as "
+    "FILE:LINE:COLUMN: kind: message on standard output; renumber and delete-numbers print the "
+    "same findings on standard error as warnings (FILE:LINE:COLUMN: warning: kind: message) "
+    "and still write the program, or, with --strict, refuse it.";
 
 // The most zeros a line number may be filled to: wider numbers serve no
 // control, and every line of the output grows by the width.
@@ -96,6 +133,9 @@ struct RawOptions {
   int digits = 0;
   std::string filter = "%:O(";
   std::string jump = "GOTO";
+  std::string control = "fanuc";
+  bool skipFirst = false;
+  bool strict = false;
   std::string comment = "()";
   std::string skipMark = "/";
   std::string encoding = "auto";
@@ -129,9 +169,24 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
     sub->add_option("--address", raw.address, "the letters of a line-number word")
         ->capture_default_str()
         ->group(kLineNumberGroup);
+    sub->add_option("--control", raw.control,
+                    "which words jump besides the --jump keyword: fanuc: M99 P; haas: M99 P and "
+                    "M97 P; fanuc-lathe: M99 P and the P and Q of G70 to G73; haas-lathe: all "
+                    "of these; generic: none")
+        ->check(CLI::IsMember(ControlNames()).description(""))
+        ->type_name("NAME")
+        ->capture_default_str()
+        ->group(kJumpGroup);
     sub->add_option("--jump", raw.jump, "the keyword in front of a jump's target number")
         ->capture_default_str()
-        ->group(kLineNumberGroup);
+        ->group(kJumpGroup);
+  }
+  if (set & kStrict) {
+    sub->add_flag("--strict", raw.strict,
+                  "renumber, delete-numbers: make every jump finding an error that leaves the "
+                  "file as it was and writes nothing of it (without it: warnings on standard "
+                  "error)")
+        ->group(kJumpGroup);
   }
   if (set & kNumbering) {
     sub->add_option("--start", raw.start, "the first line number")
@@ -169,25 +224,35 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
   }
   if (set & kSkipMark) {
     sub->add_option("--skip-mark", raw.skipMark,
-                    "the block-skip mark (unskip takes out its first character)")
+                    "the block-skip mark (unskip takes out its first character; --skip-first "
+                    "numbers the lines after it)")
         ->capture_default_str()
         ->group(kSkipGroup);
   }
-  CLI::Option* output = sub->add_option("-o,--output", raw.output,
-                                        "write the output of the one input to PATH")
-                            ->type_name("PATH")
-                            ->group(kInputOutputGroup);
-  CLI::Option* inPlace = sub->add_flag("-i,--in-place", raw.inPlace,
-                                       "edit every FILE in place (atomically: the new file "
-                                       "replaces the old one only once it is complete)")
-                             ->group(kInputOutputGroup);
-  output->excludes(inPlace);
+  if (set & kLineNumbers) {
+    sub->add_flag("--skip-first", raw.skipFirst,
+                  "renumber, delete-numbers, check: a line that begins with the block-skip "
+                  "mark keeps it first and is numbered after it (/N30 G01 becomes /N10 G01, "
+                  "or /G01 when its number is deleted)")
+        ->group(kSkipGroup);
+  }
+  if (set & kWritesText) {
+    CLI::Option* output = sub->add_option("-o,--output", raw.output,
+                                          "write the output of the one input to PATH")
+                              ->type_name("PATH")
+                              ->group(kOutputGroup);
+    CLI::Option* inPlace = sub->add_flag("-i,--in-place", raw.inPlace,
+                                         "edit every FILE in place (atomically: the new file "
+                                         "replaces the old one only once it is complete)")
+                               ->group(kOutputGroup);
+    output->excludes(inPlace);
+  }
   sub->add_option("-j,--jobs", raw.jobs, "handle N files in parallel (0 to 1024; 0: one per core)")
       ->check(Decimal())
       ->check(CLI::Range(0, 1024).description(""))
       ->type_name("N")
       ->capture_default_str()
-      ->group(kInputOutputGroup);
+      ->group(kFilesGroup);
   sub->add_option("--encoding", raw.encoding,
                   "auto, utf-8, latin1, utf-16le or utf-16be; auto takes a byte-order mark, "
                   "else UTF-8 when the bytes are valid UTF-8, else latin1. The output keeps "
@@ -195,15 +260,17 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
       ->check(CLI::IsMember({"auto", "utf-8", "latin1", "utf-16le", "utf-16be"}).description(""))
       ->type_name("NAME")
       ->capture_default_str()
-      ->group(kInputOutputGroup);
-  CLI::Option* on = sub->add_flag("--progress", raw.progress,
-                                  "show a progress line on standard error (default: only "
-                                  "when it is a terminal and the input is large)")
-                        ->group(kInputOutputGroup);
-  CLI::Option* off =
-      sub->add_flag("--no-progress", raw.noProgress, "never show a progress line")
-          ->group(kInputOutputGroup);
-  on->excludes(off);
+      ->group(kFilesGroup);
+  if (set & kWritesText) {
+    CLI::Option* on = sub->add_flag("--progress", raw.progress,
+                                    "show a progress line on standard error (default: only "
+                                    "when it is a terminal and the input is large)")
+                          ->group(kOutputGroup);
+    CLI::Option* off =
+        sub->add_flag("--no-progress", raw.noProgress, "never show a progress line")
+            ->group(kOutputGroup);
+    on->excludes(off);
+  }
   sub->add_option("FILE", raw.files, "programs to read; none, or -, reads standard input")
       ->type_name("");
 }
@@ -283,8 +350,8 @@ void OptionGroups(std::ostream& out, const std::vector<const CLI::App*>& subs, b
       if (!known) g.options.push_back(opt);
     }
   }
-  const std::string shownOrder[] = {kLineNumberGroup, kNumberingGroup, kCommentGroup, kSkipGroup,
-                                    kInputOutputGroup};
+  const std::string shownOrder[] = {kLineNumberGroup, kJumpGroup, kNumberingGroup, kCommentGroup,
+                                    kSkipGroup, kFilesGroup, kOutputGroup};
   for (const std::string& name : shownOrder) {
     if (groups.find(name) == groups.end()) continue;
     const Group& g = groups[name];
@@ -293,6 +360,13 @@ void OptionGroups(std::ostream& out, const std::vector<const CLI::App*>& subs, b
       std::string ops;
       if (g.operations.size() == subs.size()) {
         ops = "every operation";
+      } else if (g.operations.size() + 1 == subs.size()) {
+        for (const CLI::App* sub : subs) {
+          const auto& named = g.operations;
+          if (std::find(named.begin(), named.end(), sub->get_name()) == named.end()) {
+            ops = "every operation but " + sub->get_name();
+          }
+        }
       } else {
         for (const std::string& op : g.operations) ops += (ops.empty() ? "" : ", ") + op;
       }
@@ -311,7 +385,29 @@ void OptionGroups(std::ostream& out, const std::vector<const CLI::App*>& subs, b
 
 constexpr const char* kExitStatus =
     "\nExit status: 0 when every file was handled, 1 when a file could not be (the\n"
-    "others are still handled), 2 for a usage error.\n\n";
+    "others are still handled), --strict refused one or check found something, 2 for\n"
+    "a usage error.\n\n";
+
+// Writes `text` wrapped at word boundaries within 79 columns.
+void Paragraph(std::ostream& out, const std::string& text) {
+  constexpr std::size_t kColumns = 79;
+  std::istringstream words(text);
+  std::string word;
+  std::size_t column = 0;
+  while (words >> word) {
+    if (column > 0 && column + 1 + word.size() > kColumns) {
+      out << "\n";
+      column = 0;
+    }
+    if (column > 0) {
+      out << ' ';
+      ++column;
+    }
+    out << word;
+    column += word.size();
+  }
+  out << "\n";
+}
 
 // The top-level help: every operation, every option (with its default and
 // the operations that take it), the exit statuses and examples. Built from
@@ -324,6 +420,8 @@ std::string TopHelp(const CLI::App& app) {
       << "in place instead, -o PATH writes the output of one input to PATH.\n\n"
       << "Operations:\n";
   for (const OperationInfo& info : kOperations) Row(out, info.name, info.description, 16);
+  out << "\n";
+  Paragraph(out, kJumpsNote);
   OptionGroups(out, app.get_subcommands([](const CLI::App*) { return true; }), true);
   out << "\nOther:\n";
   Row(out, "-h, --help", "show this help (OPERATION --help: that operation's options)", 26);
@@ -339,10 +437,19 @@ std::string OperationHelp(const CLI::App& sub) {
     if (sub.get_name() == i.name) info = &i;
   }
   std::ostringstream out;
-  out << "Usage: brenlo " << info->name << " [OPTIONS] [FILE...]\n\n"
-      << "brenlo " << info->name << ": " << info->description << ".\n"
-      << "Each FILE is read, transformed and written to standard output, in order; no FILE,\n"
-      << "or -, reads standard input.\n";
+  out << "Usage: brenlo " << info->name << " [OPTIONS] [FILE...]\n\n";
+  Paragraph(out, std::string("brenlo ") + info->name + ": " + info->description + ".");
+  if (info->operation == Operation::kCheck) {
+    out << "Each FILE is read and its findings are printed on standard output, in order; no\n"
+        << "FILE, or -, reads standard input.\n";
+  } else {
+    out << "Each FILE is read, transformed and written to standard output, in order; no FILE,\n"
+        << "or -, reads standard input.\n";
+  }
+  if (info->details != nullptr) {
+    out << "\n";
+    Paragraph(out, info->details);
+  }
   OptionGroups(out, {&sub}, false);
   out << "\nOther:\n";
   Row(out, "-h, --help", "show this help", 26);
@@ -379,6 +486,9 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven,
   Status status = DecodeOption("--address", raw.address, &s.address);
   if (status.ok()) status = DecodeOption("--filter", raw.filter, &s.filter);
   if (status.ok()) status = DecodeOption("--jump", raw.jump, &s.jump);
+  s.control = *ParseControl(raw.control);  // CLI11 has checked the name
+  s.skipFirst = raw.skipFirst;
+  options->strict = raw.strict;
   if (status.ok()) status = DecodeOption("--skip-mark", raw.skipMark, &s.skipMark);
   std::u16string comment;
   if (status.ok()) status = DecodeOption("--comment", raw.comment, &comment);
@@ -523,7 +633,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     if (sub->parsed()) {
       operation = op;
       name = sub->get_name();
-      outputGiven = sub->get_option("--output")->count() > 0;
+      const CLI::Option* output = sub->get_option_no_throw("--output");
+      outputGiven = output != nullptr && output->count() > 0;
     }
   }
   raw.files.insert(raw.files.end(), filesAfterDashes.begin(), filesAfterDashes.end());

@@ -2,9 +2,11 @@
 // CLI11.
 //
 // Each operation is a subcommand that accepts the options it reads (the
-// numbering options for renumber and delete-numbers, --comment for comment
-// and uncomment, --skip-mark for skip and unskip) and the input and output
-// options every operation shares. Every usage error (an unknown operation or
+// line-number and jump options for renumber, delete-numbers and check, the
+// numbering options for renumber and check, --comment for comment and
+// uncomment, --skip-mark for skip, unskip and the three numbering ones), the
+// file options every operation shares, and the output options of every
+// operation that writes a text (all but check). Every usage error (an unknown operation or
 // option, a bad number, a missing value, options that contradict each other)
 // ends the run with exit status 2, whatever code CLI11 has for it; --help
 // and --version print on standard output and end it with status 0.
@@ -30,6 +32,7 @@ struct CliOptions {
   std::vector<std::string> files;  // empty: standard input
   std::optional<std::string> output;  // -o PATH
   bool inPlace = false;               // -i
+  bool strict = false;                // --strict: a jump finding stops the file
   int jobs = 1;                       // -j N, 0 already replaced by the core count
 };
 

@@ -30,6 +30,23 @@ bool SendsProgress(Operation op) {
   return op == Operation::kRenumber || op == Operation::kDeleteNumbers;
 }
 
+bool ChecksJumps(Operation op) {
+  return op == Operation::kRenumber || op == Operation::kDeleteNumbers || op == Operation::kCheck;
+}
+
+void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
+  edit.SetLineNoAddress(s.address.c_str());
+  edit.SetLineNoStart(s.start);
+  edit.SetLineNoStep(s.step);
+  edit.SetLineNoMax(s.max);
+  edit.SetLineNoDigitNumber(s.digits);
+  edit.SetLineNoFilterChar(s.filter.c_str());
+  edit.SetGotoKeyWord(s.jump.c_str());
+  DeclareJumpForms(edit, s.control);
+  edit.SetSkipChar(s.skipMark.c_str());
+  edit.SetSkipFirst(s.skipFirst);
+}
+
 HostWindow::HostWindow() { hwnd_ = CreateHostWindow(&HostWindow::Procedure, this); }
 
 HostWindow::~HostWindow() {
@@ -87,21 +104,16 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, TextSha
     switch (s.operation) {
       case Operation::kRenumber:
         edit.InitMapTables();
-        edit.SetLineNoAddress(s.address.c_str());
-        edit.SetLineNoStart(s.start);
-        edit.SetLineNoStep(s.step);
-        edit.SetLineNoMax(s.max);
-        edit.SetLineNoDigitNumber(s.digits);
-        edit.SetLineNoFilterChar(s.filter.c_str());
-        edit.SetGotoKeyWord(s.jump.c_str());
+        ApplyLineNumberSettings(edit, s);
         edit.SetCodeLienCount(Clamp(shape.lines));
         worker = true;
         code = watch.Launch([&] { return edit.AddLineNo(text); });
         break;
       case Operation::kDeleteNumbers:
         edit.InitMapTables();
-        edit.SetLineNoAddress(s.address.c_str());
-        edit.SetGotoKeyWord(s.jump.c_str());
+        // Deleting reads the address, keyword, forms and block-skip
+        // settings of these, and none of the numbering ones.
+        ApplyLineNumberSettings(edit, s);
         edit.SetCodeLienCount(Clamp(shape.lines));
         worker = true;
         code = watch.Launch([&] { return edit.DeleteLineNo(text); });
@@ -141,6 +153,9 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, TextSha
         break;
       case Operation::kDeleteEmpty:
         code = edit.DeleteEmptyLine(text);
+        break;
+      case Operation::kCheck:
+        code = -1;  // excluded by REQUIRES: it has no result text to wait for
         break;
     }
   } catch (const std::bad_alloc&) {

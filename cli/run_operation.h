@@ -26,6 +26,10 @@
 //     than the input is such a partial text and is refused.
 //   * Progress ticks that come after the result (NormalMode posts one per
 //     token) are drained and ignored before Run returns.
+//
+// `check` is no library operation with a result text: it calls CheckJumps
+// on an object set up by ApplyLineNumberSettings (see cli/jump_report.h),
+// and never comes to HostWindow::Run.
 #ifndef BRENLO_CLI_RUN_OPERATION_H_
 #define BRENLO_CLI_RUN_OPERATION_H_
 
@@ -33,6 +37,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/controls.h"
 #include "cli/status.h"
 #include "engine/TextEdit.h"
 
@@ -51,6 +56,7 @@ enum class Operation {
   kUpper,          // MakeUpperChar
   kLower,          // MakeLowerChar
   kDeleteEmpty,    // DeleteEmptyLine
+  kCheck,          // CheckJumps (no result text; findings instead)
 };
 
 // True for the operations whose worker sends WM_TEXTEDIT_BEGIN and
@@ -67,11 +73,25 @@ struct OperationSettings {
   int digits = 0;
   std::u16string filter = u"%:O(";
   std::u16string jump = u"GOTO";
+  Control control = Control::kFanuc;  // the jump forms besides the keyword
+  bool skipFirst = false;             // number block-skipped lines after skipMark
   char16_t commentOpen = u'(';
   char16_t commentClose = u')';
   bool commentHasClose = true;
   std::u16string skipMark = u"/";
 };
+
+// True for the operations whose jumps are checked: renumber,
+// delete-numbers and check.
+bool ChecksJumps(Operation op);
+
+// Gives `edit` every setting that decides which line carries which number,
+// what a renumbering would give it, and where the jumps are: the address,
+// start, step, maximum, digits and filter characters, the keyword and the
+// control's jump forms, the block-skip mark and block-skip numbering. So
+// the checker judges exactly what the operation will do.
+// REQUIRES: no operation runs on `edit`.
+void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s);
 
 // Receives WM_TEXTEDIT_BEGIN and the progress ticks of the numbering
 // operations, on the window's thread.
@@ -108,7 +128,8 @@ class HostWindow {
   // Runs one operation on `text` and returns once `sink` has taken the
   // result, or with an error when no complete result came. `shape` describes
   // `text`; `progress` may be null.
-  // REQUIRES: called on the window's thread; text is NUL-terminated and stays
+  // REQUIRES: called on the window's thread; settings.operation is not
+  // kCheck; text is NUL-terminated and stays
   // unchanged until the sink is called (the sink itself may reuse its
   // storage: the library no longer reads the input then).
   Status Run(const OperationSettings& settings, const char16_t* text, TextShape shape,

@@ -1,0 +1,139 @@
+#include "cli/jump_report.h"
+
+#include <malloc.h>
+
+#include <new>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "cli/worker_watch.h"
+
+namespace brenlo::cli {
+
+namespace {
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Appends `text` as UTF-8; a lone surrogate becomes U+FFFD (a message quotes
+// at most a few dozen units of the line, and the cut may split a pair).
+void AppendUtf8(const std::basic_string<WCHAR>& text, std::string* out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char32_t cp = text[i];
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+      ++i;
+    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out->push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+}
+
+// Walks the text forward to the lines the findings name (they come ordered
+// by line) and turns the library's columns, counted in 16-bit units, into
+// characters.
+class ColumnCounter {
+ public:
+  explicit ColumnCounter(const char16_t* text) : lineStart_(text) {}
+
+  // REQUIRES: `line` is no smaller than in the previous call.
+  int CharacterColumn(int line, int unitColumn) {
+    while (line_ < line && *lineStart_ != 0) {
+      while (*lineStart_ != 0 && *lineStart_ != u'\n') ++lineStart_;
+      if (*lineStart_ == u'\n') ++lineStart_;
+      ++line_;
+    }
+    int column = 1;
+    for (int i = 0; i + 1 < unitColumn && lineStart_[i] != 0; ++i) {
+      // The second unit of a pair belongs to the character the first began.
+      if (i > 0 && IsLowSurrogate(lineStart_[i]) && IsHighSurrogate(lineStart_[i - 1])) continue;
+      ++column;
+    }
+    return column;
+  }
+
+ private:
+  const char16_t* lineStart_;
+  int line_ = 1;
+};
+
+}  // namespace
+
+std::string FindingFileName(const std::string& input) {
+  return input == "-" ? "<stdin>" : input;
+}
+
+Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text,
+                    const std::string& fileName, const char* severity, JumpReport* report) {
+  try {
+    CTextEdit edit;
+    ApplyLineNumberSettings(edit, settings);
+    const std::vector<CTextEdit::JumpFinding> findings = edit.CheckJumps(text);
+    const bool deleting = settings.operation == Operation::kDeleteNumbers;
+    ColumnCounter columns(text);
+    for (const CTextEdit::JumpFinding& f : findings) {
+      if (deleting && f.renumberingOnly) continue;
+      std::string& out = report->text;
+      out += fileName + ":" + std::to_string(f.line) + ":" +
+             std::to_string(columns.CharacterColumn(f.line, f.column)) + ": ";
+      if (severity != nullptr) out += std::string(severity) + ": ";
+      out += std::string(CTextEdit::JumpFindingKindName(f.kind)) + ": ";
+      AppendUtf8(f.message, &out);
+      out += "\n";
+      ++report->findings;
+    }
+  } catch (const std::bad_alloc&) {
+    return Status::Error(
+        "there was not enough memory to check its jumps; the file was left as it was. Free some "
+        "memory and try again");
+  }
+  return Status::Ok();
+}
+
+BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16_t* text,
+                                 std::string fileName, const char* severity)
+    : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity) {
+  try {
+    // Started under the launch lock, so that no WorkerWatch of another job
+    // takes this thread for its library worker.
+    auto hold = WorkerWatch::HoldLaunches();
+    thread_ = std::thread([this] { Check(); });
+  } catch (const std::system_error&) {
+    Check();
+  } catch (const std::bad_alloc&) {
+    Check();
+  }
+}
+
+BackgroundCheck::~BackgroundCheck() { (void)Wait(); }
+
+Status BackgroundCheck::Wait() {
+  if (thread_.joinable()) thread_.join();
+  return status_;
+}
+
+void BackgroundCheck::Check() {
+  status_ = CheckJumpsOf(settings_, text_, fileName_, severity_, &report_);
+  // The checker's tables (an entry per line) were freed into this thread's
+  // own heap, which keeps them resident; give them back while the operation
+  // still builds its result.
+  malloc_trim(0);
+}
+
+}  // namespace brenlo::cli

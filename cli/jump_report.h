@@ -1,0 +1,79 @@
+// The jump checker as the command line shows it: CheckJumps on an object
+// set up for the operation about to run, each finding formatted the way
+// compilers print theirs, so that editors and scripts can jump to it:
+//
+//   FILE:LINE:COLUMN: kind: message               (brenlo check)
+//   FILE:LINE:COLUMN: warning: kind: message      (renumber, delete-numbers)
+//   FILE:LINE:COLUMN: error: kind: message        (the same with --strict)
+//
+// FILE is the name as given on the command line, or <stdin> for standard
+// input. LINE counts from 1. COLUMN counts characters from 1 (a tab is one
+// character, and so is a character beyond U+FFFF, which the library counts
+// as two 16-bit units). The message is written in UTF-8 whatever the file's
+// encoding.
+//
+// Any thread; calls share nothing.
+#ifndef BRENLO_CLI_JUMP_REPORT_H_
+#define BRENLO_CLI_JUMP_REPORT_H_
+
+#include <cstddef>
+#include <string>
+#include <thread>
+
+#include "cli/run_operation.h"
+#include "cli/status.h"
+
+namespace brenlo::cli {
+
+// The name a finding gives its file: "<stdin>" for "-", else `input`.
+std::string FindingFileName(const std::string& input);
+
+struct JumpReport {
+  std::string text;           // one line per finding, each ending in '\n'
+  std::size_t findings = 0;   // the number of those lines
+};
+
+// Checks `text` as settings.operation would read it and formats the
+// findings; `severity` ("warning", "error") goes in front of the kind, or
+// nothing when it is null. Before delete-numbers the findings that only a
+// renumbering brings about are left out. Fails only for lack of memory.
+// REQUIRES: ChecksJumps(settings.operation); text is NUL-terminated.
+Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text,
+                    const std::string& fileName, const char* severity, JumpReport* report);
+
+// CheckJumpsOf on a thread of its own, so that checking a large program
+// overlaps the operation's worker instead of adding to its time: both only
+// read the text, each with its own CTextEdit.
+//
+// The owner keeps `text` unchanged until Wait has returned (the result of
+// the operation is encoded over the input text, so the sink waits first).
+// Wait, and the destructor, may be called from any one thread at a time.
+class BackgroundCheck {
+ public:
+  // Starts the check; when no thread can start, checks at once instead.
+  BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName,
+                  const char* severity);
+  ~BackgroundCheck();
+  BackgroundCheck(const BackgroundCheck&) = delete;
+  BackgroundCheck& operator=(const BackgroundCheck&) = delete;
+
+  // Waits until the check has ended and gives its outcome; the report is
+  // valid once Wait has returned Ok.
+  Status Wait();
+  JumpReport& report() { return report_; }
+
+ private:
+  void Check();
+
+  const OperationSettings settings_;
+  const char16_t* const text_;
+  const std::string fileName_;
+  const char* const severity_;
+  Status status_ = Status::Ok();
+  JumpReport report_;
+  std::thread thread_;
+};
+
+}  // namespace brenlo::cli
+
+#endif  // BRENLO_CLI_JUMP_REPORT_H_
