@@ -189,7 +189,7 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   auto send = std::make_shared<PendingSend>();
   it->second.queue->sent.push_back(QueuedMessage{id, msg, wParam, lParam, send});
-  it->second.queue->ready.notify_all();
+  it->second.queue->ready.notify_one();
   send->doneCv.wait(lock, [&] { return send->done; });
   return send->answer;
 }
@@ -200,8 +200,13 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   std::lock_guard<std::mutex> lock(Mutex());
   auto it = Registry().find(id);
   if (it == Registry().end()) return 0;
-  it->second.queue->posted.push_back(QueuedMessage{id, msg, wParam, lParam, nullptr});
-  it->second.queue->ready.notify_all();
+  ThreadQueue& queue = *it->second.queue;
+  // Only the owning thread waits on `ready`, and only while both lanes are
+  // empty; a post into a non-empty queue needs no wake-up (a worker that
+  // posts per token would otherwise pay for one on every post).
+  const bool wasIdle = queue.sent.empty() && queue.posted.empty();
+  queue.posted.push_back(QueuedMessage{id, msg, wParam, lParam, nullptr});
+  if (wasIdle) queue.ready.notify_one();
   return 1;
 }
 
