@@ -24,6 +24,8 @@
 #include <thread>
 #include <vector>
 
+#include "lineno/controls_testing.h"
+
 #ifndef BRENLO_CLI_PATH
 #error "BRENLO_CLI_PATH must name the brenlo binary"
 #endif
@@ -296,6 +298,321 @@ TEST_F(CliTest, EveryOperationOnASmallProgram) {
     EXPECT_EQ(Printable(o.out), Printable(c.output));
     EXPECT_EQ(Read("prog.nc"), c.input);
   }
+}
+
+using brenlo::test::FormDeclaration;
+using brenlo::test::JumpFollower;
+
+// The lines of a text, without their '\n'.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t nl; (nl = text.find('\n', begin)) != std::string::npos; begin = nl + 1) {
+    lines.push_back(text.substr(begin, nl - begin));
+  }
+  if (begin < text.size()) lines.push_back(text.substr(begin));
+  return lines;
+}
+
+// A mill program with local subprograms (M97 P), a return to a given block
+// (M99 P), a computed call and a peck drilling cycle whose Q is a depth.
+const std::string kMillProgram =
+    "%\n"
+    "O1000 (MILL: LOCAL SUBPROGRAMS)\n"
+    "N1 G00 G90 G54 X0 Y0\n"
+    "N2 M97 P100 L2 (POCKET TWICE)\n"
+    "N3 M97 P200\n"
+    "N4 IF [#100 GT 0] GOTO 2\n"
+    "N5 M97 P#4\n"
+    "N6 G73 Z-20. R2. Q2000 F100\n"
+    "N7 M30\n"
+    "N100 G01 X10. F200\n"
+    "N101 M99\n"
+    "N200 G01 Y10.\n"
+    "N201 M99 P6\n"
+    "%\n";
+
+// A lathe program: a two-block G71 whose P and Q name the contour below it
+// (forward targets), the contour, a dwell (G04 P is no jump) and the G70
+// that finishes the same contour (backward targets).
+const std::string kLatheProgram =
+    "%\n"
+    "O2000 (LATHE: ROUGH AND FINISH)\n"
+    "N1 G28 U0 W0\n"
+    "N2 T0101 (ROUGHING)\n"
+    "N3 G96 S180 M03\n"
+    "N4 G00 X52. Z2.\n"
+    "N5 G71 U2. R0.5\n"
+    "N6 G71 P100 Q200 U0.4 W0.1 F0.25\n"
+    "N100 G00 X20.\n"
+    "N101 G01 Z-15. F0.1\n"
+    "N102 X30. Z-25.\n"
+    "N200 X52.\n"
+    "N7 G04 P500\n"
+    "N8 G70 P100 Q200\n"
+    "N9 G28 U0 W0\n"
+    "N10 M30\n"
+    "%\n";
+
+// Block-skipped lines that carry numbers, one of them a jump target.
+const std::string kSkippedProgram =
+    "N1 G00 X0\n/N3 G01 X5\n/N5 G01 Y5\nN7 IF [#1 EQ 0] GOTO 5\n/N9 M30\n";
+
+// One line of each jump form, for the presets of --control.
+const std::string kEveryForm = "N1 M99 P4\nN2 M97 P4\nN3 G71 P4 Q1\nN4 GOTO 1\n";
+
+const std::vector<FormDeclaration> kReturnForm = {{"M99", "P"}};
+const std::vector<FormDeclaration> kHaasLatheForms = {
+    {"M99", "P"}, {"M97", "P"}, {"G70", "PQ"}, {"G71", "PQ"}, {"G72", "PQ"}, {"G73", "PQ"}};
+
+const std::string kComputedWarning =
+    "prog.nc:7:8: warning: computed-target: 'P#4' computes its target, so a renumbering cannot "
+    "rewrite it and deleting numbers cannot tell which line it needs: check it by hand "
+    "afterwards\n";
+
+struct ControlCase {
+  std::string name;
+  std::vector<std::string> args;  // the file comes last
+  std::string input;
+  std::string output;
+  std::string err;
+  // What the test's own follower reads as jumps; false for a case whose
+  // text the options read differently.
+  bool follow;
+  std::vector<FormDeclaration> forms;
+  std::string skipMark = "";
+};
+
+// Renumbering and deleting with each control: the exact output and
+// warnings, and every jump of every form, followed in the input and in the
+// output, lands on the same line.
+TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
+  const ControlCase cases[] = {
+      {"haas mill renumbered", {"renumber", "--control", "haas"}, kMillProgram,
+       "%\nO1000 (MILL: LOCAL SUBPROGRAMS)\nN10 G00 G90 G54 X0 Y0\n"
+       "N20 M97 P80    L2 (POCKET TWICE)\nN30 M97 P100  \nN40 IF [#100 GT 0] GOTO 20\n"
+       "N50 M97 P#4\nN60 G73 Z-20. R2. Q2000 F100\nN70 M30\nN80 G01 X10. F200\nN90 M99\n"
+       "N100 G01 Y10.\nN110 M99 P60\n%\n",
+       kComputedWarning, true, brenlo::test::kMillForms},
+      {"haas mill stripped", {"delete-numbers", "--control", "haas"}, kMillProgram,
+       "%\nO1000 (MILL: LOCAL SUBPROGRAMS)\nG00 G90 G54 X0 Y0\nN2 M97 P100 L2 (POCKET TWICE)\n"
+       "M97 P200\nIF [#100 GT 0] GOTO 2\nM97 P#4\nN6 G73 Z-20. R2. Q2000 F100\nM30\n"
+       "N100 G01 X10. F200\nM99\nN200 G01 Y10.\nM99 P6\n%\n",
+       kComputedWarning, true, brenlo::test::kMillForms},
+      {"lathe renumbered", {"renumber", "--control", "fanuc-lathe"}, kLatheProgram,
+       "%\nO2000 (LATHE: ROUGH AND FINISH)\nN10 G28 U0 W0\nN20 T0101 (ROUGHING)\n"
+       "N30 G96 S180 M03\nN40 G00 X52. Z2.\nN50 G71 U2. R0.5\n"
+       "N60 G71 P70    Q100   U0.4 W0.1 F0.25\nN70 G00 X20.\nN80 G01 Z-15. F0.1\n"
+       "N90 X30. Z-25.\nN100 X52.\nN110 G04 P500\nN120 G70 P70  Q100\nN130 G28 U0 W0\n"
+       "N140 M30\n%\n",
+       "", true, brenlo::test::kLatheForms},
+      {"lathe stripped", {"delete-numbers", "--control", "fanuc-lathe"}, kLatheProgram,
+       "%\nO2000 (LATHE: ROUGH AND FINISH)\nG28 U0 W0\nT0101 (ROUGHING)\nG96 S180 M03\n"
+       "G00 X52. Z2.\nG71 U2. R0.5\nG71 P100 Q200 U0.4 W0.1 F0.25\nN100 G00 X20.\n"
+       "G01 Z-15. F0.1\nX30. Z-25.\nN200 X52.\nG04 P500\nG70 P100 Q200\nG28 U0 W0\nM30\n%\n",
+       "", true, brenlo::test::kLatheForms},
+      {"block skip renumbered", {"renumber", "--skip-first"}, kSkippedProgram,
+       "N10 G00 X0\n/N20 G01 X5\n/N30 G01 Y5\nN40 IF [#1 EQ 0] GOTO 30\n/N50 M30\n", "", true,
+       kReturnForm, "/"},
+      {"block skip stripped", {"delete-numbers", "--skip-first"}, kSkippedProgram,
+       "G00 X0\n/G01 X5\n/N5 G01 Y5\nIF [#1 EQ 0] GOTO 5\n/M30\n", "", true, kReturnForm, "/"},
+      // Without --skip-first the skipped numbers are no line numbers: the
+      // program is still renumbered, with a warning about the jump.
+      {"block skip without --skip-first", {"renumber"}, kSkippedProgram,
+       "N10 G00 X0\nN20 /N3 G01 X5\nN30 /N5 G01 Y5\nN40 IF [#1 EQ 0] GOTO 5    \nN50 /N9 M30\n",
+       "prog.nc:4:17: warning: missing-target: 'GOTO 5' jumps to 5, but no line carries that "
+       "number: correct the target, or number the line it means 5\n",
+       false, {}},
+      {"fanuc (the default)", {"renumber"}, kEveryForm,
+       "N10 M99 P40   \nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n", "", true, kReturnForm},
+      {"haas", {"renumber", "--control", "haas"}, kEveryForm,
+       "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P4 Q1\nN40 GOTO 10\n", "", true,
+       brenlo::test::kMillForms},
+      {"fanuc-lathe", {"renumber", "--control", "fanuc-lathe"}, kEveryForm,
+       "N10 M99 P40   \nN20 M97 P4\nN30 G71 P40    Q10\nN40 GOTO 10\n", "", true,
+       brenlo::test::kLatheForms},
+      {"haas-lathe", {"renumber", "--control", "haas-lathe"}, kEveryForm,
+       "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P40    Q10\nN40 GOTO 10\n", "", true,
+       kHaasLatheForms},
+      {"generic", {"renumber", "--control", "generic"}, kEveryForm,
+       "N10 M99 P4\nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n", "", true, {}},
+      // --jump replaces GOTO in a preset, whose forms stay.
+      {"haas with --jump", {"renumber", "--control", "haas", "--jump", "JMP"},
+       "N1 M97 P3\nN2 JMP 1\nN3 GOTO 2\n", "N10 M97 P30   \nN20 JMP 10\nN30 GOTO 2\n", "",
+       false, {}},
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(c.name + ": " + Join(c.args));
+    Write("prog.nc", c.input);
+    std::vector<std::string> args = c.args;
+    args.push_back("prog.nc");
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(Printable(o.out), Printable(c.output));
+    if (!c.follow) continue;
+    const JumpFollower follower(c.forms, c.skipMark);
+    const auto before = follower.Follow(Lines(c.input));
+    const auto after = follower.Follow(Lines(o.out));
+    EXPECT_EQ(after, before);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      for (int landing : before[i]) EXPECT_GE(landing, 0) << "line " << i + 1 << " of the input";
+    }
+  }
+}
+
+struct CheckCase {
+  std::string name;
+  std::vector<std::string> args;  // prog.nc comes last, unless piped
+  std::string input;
+  std::string findings;  // standard output
+  bool piped = false;    // the input comes on standard input
+};
+
+// brenlo check: each kind of finding with its exact place and message on
+// standard output, exit 1; a clean program gives nothing and exit 0.
+TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
+  const CheckCase cases[] = {
+      {"missing target", {"check"}, "N10 G00\nN20 GOTO 99\nN30 M30\n",
+       "prog.nc:2:5: missing-target: 'GOTO 99' jumps to 99, but no line carries that number: "
+       "correct the target, or number the line it means 99\n"},
+      {"duplicate target", {"check", "--control", "haas"}, "N10 G00\nN10 G01\nN30 M97 P10\n",
+       "prog.nc:3:9: duplicate-target: 'P10' jumps to 10, which lines 1 and 2 both carry: give "
+       "the line it means a number of its own\n"},
+      {"computed targets", {"check", "--control", "haas"}, "N1 GOTO #5\nN2 M97 P[#1+10]\n",
+       "prog.nc:1:4: computed-target: 'GOTO #5' computes its target, so a renumbering cannot "
+       "rewrite it and deleting numbers cannot tell which line it needs: check it by hand "
+       "afterwards\n"
+       "prog.nc:2:8: computed-target: 'P[#1+10]' computes its target, so a renumbering cannot "
+       "rewrite it and deleting numbers cannot tell which line it needs: check it by hand "
+       "afterwards\n"},
+      {"numbers that repeat", {"check", "--max", "30"}, "N1 G00\nN2 GOTO 1\nN3 G01\nN4 M30\n",
+       "prog.nc:4:1: numbers-repeat: renumbering would give this line 10, the number of line 1 "
+       "too (the numbers start over at 10 once they pass the maximum 30), so the jumps of this "
+       "text become ambiguous: raise the maximum, or lower the start or the step\n"},
+      {"retargeted jump", {"check"}, "N1 G00\nN2 GOTO 30\nN3 M30\n",
+       "prog.nc:2:4: missing-target: 'GOTO 30' jumps to 30, but no line carries that number: "
+       "correct the target, or number the line it means 30\n"
+       "prog.nc:2:4: retargeted-jump: 'GOTO 30' jumps to 30, which no line carries, but "
+       "renumbering would give line 3 that number and send the jump there: correct the target "
+       "before renumbering\n"},
+      // The numbering options decide what a renumbering would do.
+      {"no retargeting from 100 on", {"check", "--start", "100"}, "N1 G00\nN2 GOTO 30\nN3 M30\n",
+       "prog.nc:2:4: missing-target: 'GOTO 30' jumps to 30, but no line carries that number: "
+       "correct the target, or number the line it means 30\n"},
+      // The library counts 16-bit units; the column counts characters.
+      {"a character beyond U+FFFF before the jump", {"check"},
+       "N1 (\xF0\x9F\x94\xA7) GOTO 99\n",
+       "prog.nc:1:8: missing-target: 'GOTO 99' jumps to 99, but no line carries that number: "
+       "correct the target, or number the line it means 99\n"},
+      {"block-skipped numbers without --skip-first", {"check"}, kSkippedProgram,
+       "prog.nc:4:17: missing-target: 'GOTO 5' jumps to 5, but no line carries that number: "
+       "correct the target, or number the line it means 5\n"},
+      {"standard input", {"check", "-"}, "N1 GOTO 9\n",
+       "<stdin>:1:4: missing-target: 'GOTO 9' jumps to 9, but no line carries that number: "
+       "correct the target, or number the line it means 9\n",
+       true},
+      {"block-skipped numbers with --skip-first", {"check", "--skip-first"}, kSkippedProgram, ""},
+      {"the mill program, fanuc", {"check"}, kMillProgram, ""},
+      {"the lathe program", {"check", "--control", "fanuc-lathe"}, kLatheProgram, ""},
+      {"the small program", {"check"}, kProgram, ""},
+  };
+  for (const CheckCase& c : cases) {
+    SCOPED_TRACE(c.name + ": " + Join(c.args));
+    Write("prog.nc", c.input);
+    std::vector<std::string> args = c.args;
+    if (!c.piped) args.push_back("prog.nc");
+    const Outcome o = Run(args, c.piped ? Piped(c.input) : Launch{});
+    EXPECT_EQ(o.status, c.findings.empty() ? 0 : 1);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, c.findings);
+    EXPECT_EQ(Read("prog.nc"), c.input);
+  }
+
+  // Several files: their findings in order; exit 1 for any finding, and a
+  // file that cannot be read is reported on standard error.
+  Write("clean.nc", "N1 GOTO 1\n");
+  Write("bad.nc", "N1 GOTO 2\n");
+  for (const std::string jobs : {"1", "2"}) {
+    SCOPED_TRACE("-j " + jobs);
+    const Outcome o = Run({"check", "-j", jobs, "bad.nc", "clean.nc", "missing.nc", "bad.nc"});
+    EXPECT_EQ(o.status, 1);
+    const std::string finding =
+        "bad.nc:1:4: missing-target: 'GOTO 2' jumps to 2, but no line carries that number: "
+        "correct the target, or number the line it means 2\n";
+    EXPECT_EQ(o.out, finding + finding);
+    EXPECT_EQ(o.err,
+              "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
+  }
+}
+
+struct StrictCase {
+  std::vector<std::string> args;
+  std::string out;
+  std::string err;
+  std::string good;     // good.nc afterwards
+  std::string listing;  // the folder afterwards
+};
+
+// --strict: a file with a finding is refused (exit 1, nothing of it
+// written, -i leaves it alone, -o creates nothing); the other files are
+// still handled.
+TEST_F(CliTest, StrictRefusesAFileWithFindingsAndWritesNothingOfIt) {
+  const std::string bad = "N1 G00\nN2 GOTO 30\nN3 M30\n";
+  const std::string good = "N1 G00\nN2 GOTO 1\n";
+  const std::string renumbered = "N10 G00\nN20 GOTO 10\n";
+  const std::string missing =
+      "bad.nc:2:4: error: missing-target: 'GOTO 30' jumps to 30, but no line carries that "
+      "number: correct the target, or number the line it means 30\n";
+  const std::string retargeted =
+      "bad.nc:2:4: error: retargeted-jump: 'GOTO 30' jumps to 30, which no line carries, but "
+      "renumbering would give line 3 that number and send the jump there: correct the target "
+      "before renumbering\n";
+  const std::string refusedRenumbering =
+      "brenlo: bad.nc: 2 jump findings (above), so --strict leaves it as it was; correct the "
+      "program, or leave out --strict to renumber it anyway\n";
+  const StrictCase cases[] = {
+      {{"renumber", "--strict", "bad.nc", "good.nc"}, renumbered,
+       missing + retargeted + refusedRenumbering, good, "bad.nc good.nc "},
+      {{"renumber", "--strict", "-j", "2", "good.nc", "bad.nc", "good.nc"},
+       renumbered + renumbered, missing + retargeted + refusedRenumbering, good,
+       "bad.nc good.nc "},
+      {{"renumber", "--strict", "-i", "bad.nc", "good.nc"}, "",
+       missing + retargeted + refusedRenumbering, renumbered, "bad.nc good.nc "},
+      {{"renumber", "--strict", "bad.nc", "-o", "out.nc"}, "",
+       missing + retargeted + refusedRenumbering, good, "bad.nc good.nc "},
+      // Deleting numbers cannot send a jump elsewhere: one finding.
+      {{"delete-numbers", "--strict", "-i", "good.nc", "bad.nc"}, "",
+       missing +
+           "brenlo: bad.nc: 1 jump finding (above), so --strict leaves it as it was; correct "
+           "the program, or leave out --strict to delete its numbers anyway\n",
+       "N1 G00\nGOTO 1\n", "bad.nc good.nc "},
+  };
+  for (const StrictCase& c : cases) {
+    SCOPED_TRACE(Join(c.args));
+    Write("bad.nc", bad);
+    Write("good.nc", good);
+    const Outcome o = Run(c.args);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, c.out);
+    EXPECT_EQ(o.err, c.err);
+    EXPECT_EQ(Read("bad.nc"), bad);
+    EXPECT_EQ(Read("good.nc"), c.good);
+    EXPECT_EQ(Listing(), c.listing);
+  }
+
+  // Without --strict the same findings are warnings, and the program is
+  // written; before deleting, only the one that deleting brings about too.
+  Write("bad.nc", bad);
+  Outcome o = Run({"renumber", "bad.nc"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "N10 G00\nN20 GOTO 30   \nN30 M30\n");
+  auto warning = [](std::string error) { return error.replace(error.find("error"), 5, "warning"); };
+  EXPECT_EQ(o.err, warning(missing) + warning(retargeted));
+  o = Run({"delete-numbers", "bad.nc"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "G00\nGOTO 30\nM30\n");
+  EXPECT_EQ(o.err, warning(missing));
 }
 
 TEST_F(CliTest, PipesFilesOutputFilesAndInPlace) {
@@ -712,6 +1029,17 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
        "brenlo: --jobs: Value -1 not in range 0 to 1024 (see brenlo renumber --help)\n"},
       {{"renumber", "--progress", "--no-progress", "a.nc"},
        "brenlo: --progress excludes --no-progress (see brenlo renumber --help)\n"},
+      {{"renumber", "--control", "bogus", "a.nc"},
+       "brenlo: --control: bogus not in {fanuc,haas,fanuc-lathe,haas-lathe,generic} (see "
+       "brenlo renumber --help)\n"},
+      {{"check", "--control"},
+       "brenlo: --control: 1 required NAME missing (see brenlo check --help)\n"},
+      {{"upper", "--control", "haas", "a.nc"},
+       "brenlo: The following argument was not expected: --control (see brenlo upper --help)\n"},
+      {{"check", "--strict", "a.nc"},
+       "brenlo: The following argument was not expected: --strict (see brenlo check --help)\n"},
+      {{"check", "-i", "a.nc"},
+       "brenlo: The following argument was not expected: -i (see brenlo check --help)\n"},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(Join(c.args));
@@ -754,7 +1082,10 @@ TEST_F(CliTest, HelpAndVersion) {
         "(default: 'GOTO')", "--comment TEXT", "(default: '()')", "--skip-mark TEXT",
         "(default: '/')", "-o, --output PATH", "-i, --in-place", "-j, --jobs N", "(default: 1)",
         "--encoding NAME", "(default: 'auto')", "--progress", "--no-progress", "--version",
-        "Exit status: 0", "brenlo renumber -i *.nc"}) {
+        "Exit status: 0", "brenlo renumber -i *.nc", "check ", "--control NAME",
+        "(default: 'fanuc')", "fanuc-lathe", "haas-lathe", "generic", "--skip-first", "--strict",
+        "FILE:LINE:COLUMN: kind: message", "FILE:LINE:COLUMN: warning: kind: message",
+        "brenlo check --control haas *.nc"}) {
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
   }
   o = Run({"renumber", "--help"});
@@ -763,6 +1094,18 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_NE(o.out.find("Example:\n  brenlo renumber --start 100 --step 5 a.nc > b.nc\n"),
             std::string::npos);
   EXPECT_EQ(o.out.find("--comment TEXT"), std::string::npos);
+
+  // check writes no program: no output options; its help names the kinds.
+  o = Run({"check", "--help"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_NE(o.out.find("Example:\n  brenlo check --control haas *.nc\n"), std::string::npos);
+  EXPECT_NE(o.out.find("--skip-first"), std::string::npos);
+  EXPECT_EQ(o.out.find("\n  -o, --output"), std::string::npos);
+  EXPECT_EQ(o.out.find("\n  --strict"), std::string::npos);
+  for (const char* kind : {"missing-target", "duplicate-target", "computed-target",
+                           "numbers-repeat", "retargeted-jump"}) {
+    EXPECT_NE(o.out.find(kind), std::string::npos) << kind;
+  }
 
   o = Run({"--version"});
   EXPECT_EQ(o.status, 0);

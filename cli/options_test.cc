@@ -33,6 +33,9 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   EXPECT_EQ(o.settings.digits, 0);
   EXPECT_TRUE(o.settings.filter == u"%:O(");
   EXPECT_TRUE(o.settings.jump == u"GOTO");
+  EXPECT_EQ(o.settings.control, Control::kFanuc);
+  EXPECT_FALSE(o.settings.skipFirst);
+  EXPECT_FALSE(o.strict);
   EXPECT_EQ(o.encoding, EncodingChoice::kAuto);
   EXPECT_EQ(o.progress, ProgressMode::kAuto);
   EXPECT_TRUE(o.files.empty());
@@ -53,6 +56,21 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   EXPECT_EQ(o.jobs, 4);
   EXPECT_EQ(o.files, (std::vector<std::string>{"a.nc", "-", "b.nc"}));
 
+  o = Parse({"delete-numbers", "--control", "fanuc-lathe", "--skip-first", "--skip-mark", "/1",
+             "--strict"});
+  EXPECT_EQ(o.settings.operation, Operation::kDeleteNumbers);
+  EXPECT_EQ(o.settings.control, Control::kFanucLathe);
+  EXPECT_TRUE(o.settings.skipFirst);
+  EXPECT_TRUE(o.settings.skipMark == u"/1");
+  EXPECT_TRUE(o.strict);
+
+  const std::pair<const char*, Control> controls[] = {{"haas", Control::kHaas},
+                                                      {"haas-lathe", Control::kHaasLathe},
+                                                      {"generic", Control::kGeneric}};
+  for (const auto& [name, control] : controls) {
+    EXPECT_EQ(Parse({"check", "--control", name}).settings.control, control) << name;
+  }
+
   o = Parse({"comment", "--comment", ";", "--no-progress", "-i", "a.nc"});
   EXPECT_EQ(o.settings.operation, Operation::kComment);
   EXPECT_EQ(o.settings.commentOpen, u';');
@@ -72,7 +90,8 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   EXPECT_EQ(o.jobs, cores > 0 ? cores : 1);
 
   const std::pair<const char*, Operation> names[] = {
-      {"delete-numbers", Operation::kDeleteNumbers}, {"skip", Operation::kSkip},
+      {"delete-numbers", Operation::kDeleteNumbers}, {"check", Operation::kCheck},
+      {"skip", Operation::kSkip},
       {"space", Operation::kSpace},   {"tab", Operation::kTab},
       {"compact", Operation::kCompact}, {"upper", Operation::kUpper},
       {"lower", Operation::kLower},   {"delete-empty", Operation::kDeleteEmpty}};
