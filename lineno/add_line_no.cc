@@ -26,6 +26,7 @@
 #include "engine/frames.h"
 #include "lineno/decimal.h"
 #include "lineno/jump_syntax.h"
+#include "lineno/keyword_lines.h"
 #include "lineno/line_start.h"
 #include "lineno/number_sequence.h"
 #include "lineno/run_state.h"
@@ -72,16 +73,19 @@ WCHAR* WritePrefix(WCHAR* out, const std::basic_string<WCHAR>& address, int numb
 
 // Writes the numbered lines of `text` from `w` on and returns the position
 // just past the last line. REQUIRES: the block at `w` holds OutputCapacity
-// characters for `text`.
-// `skipMark` is the block-skip mark that stays first (empty: none).
-WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, int digitCount, std::basic_string_view<WCHAR> skipMark,
+// characters for `text`; the text's NUL stands at `textEnd`.
+// `skipMark` is the block-skip mark that stays first (empty: none);
+// `keywordLines` is made for the object's keyword and jump forms.
+WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, int digitCount,
+                      std::basic_string_view<WCHAR> skipMark, const KeywordLines& keywordLines,
                       ProgressTicker& ticker, WCHAR* w) {
   const std::basic_string<WCHAR>& address = edit.m_strLineNoAddress;
   const LineStartSyntax syntax{address, edit.m_strLineNoFilterChar};
   NumberSequence sequence(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax);
   const WCHAR* line = text;
   while (*line != 0) {
-    const WCHAR* const lineEnd = FindLineEnd(line);
+    bool mayJump = true;
+    const WCHAR* const lineEnd = keywordLines.LineEnd(line, textEnd, &mayJump);
     // A marked line keeps its mark first; the rules read what follows it.
     const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
     w = std::copy(line, line + mark, w);
@@ -96,7 +100,9 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, int digitCount, std::b
     // The line's own entry comes before its jump is scanned, so a jump to
     // its own old number is a known target.
     if (start.digits != nullptr) edit.InsertLineMapTable(ReadDecimal(start.digits, start.digitsEnd), newNumber);
-    w = edit.FindGotoLineNo(body, w);
+    // The body is a copy of a tail of the line: where the line holds no
+    // keyword, no jump stands in it.
+    if (mayJump) w = edit.FindGotoLineNo(body, w);
     if (*lineEnd == u'\n') {
       *w++ = u'\n';
       line = lineEnd + 1;
@@ -128,7 +134,9 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
     const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     SendBegin(hwnd);
-    end = NumberEachLine(edit, edit.m_pText, digitCount, skipMark, ticker, out.get());
+    const KeywordLines keywordLines(edit.m_strGotoKeyWord, !forms.empty());
+    end = NumberEachLine(edit, edit.m_pText, edit.m_pText + shape.length, digitCount, skipMark, keywordLines, ticker,
+                         out.get());
   }
   *end = 0;
   DeliverResult(hwnd, out.get());

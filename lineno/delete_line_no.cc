@@ -20,6 +20,7 @@
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
 #include "lineno/decimal.h"
+#include "lineno/keyword_lines.h"
 #include "lineno/line_start.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
@@ -31,13 +32,16 @@ namespace {
 
 // First pass: every line's jump target into the jump map. The positions
 // recorded point into the host's text; nothing is written through them.
-void CollectJumpTargets(CTextEdit& edit, const WCHAR* text) {
+// REQUIRES: the text's NUL stands at `textEnd`; `keywordLines` is made for
+// the object's keyword and jump forms.
+void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, const KeywordLines& keywordLines) {
   // The scanner takes mutable positions (the jump map stores them so); the
   // host's text is only read.
   WCHAR* line = const_cast<WCHAR*>(text);
   while (*line != 0) {
-    WCHAR* const lineEnd = const_cast<WCHAR*>(FindLineEnd(line));
-    edit.FindGotoLineToTable(line, lineEnd);
+    bool mayJump = true;
+    WCHAR* const lineEnd = const_cast<WCHAR*>(keywordLines.LineEnd(line, textEnd, &mayJump));
+    if (mayJump) edit.FindGotoLineToTable(line, lineEnd);  // else it would find no jump
     if (*lineEnd == 0) break;
     line = lineEnd + 1;
   }
@@ -45,16 +49,17 @@ void CollectJumpTargets(CTextEdit& edit, const WCHAR* text) {
 
 // Second pass. Allocates nothing: classifying compares the letter run in
 // place, and the target test is the run's key filter, then a lookup. `*w`
-// stays the write position after every line.
+// stays the write position after every line. REQUIRES: the text's NUL
+// stands at `textEnd`.
 // `skipMark` is the block-skip mark that stays first (empty: none); a word
 // after it is dropped as at a line start.
-void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text,
+void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text, const WCHAR* textEnd,
                         std::basic_string_view<WCHAR> skipMark, ProgressTicker& ticker, WCHAR** w) {
   const LineStartSyntax syntax{edit.m_strLineNoAddress, {}};  // no filter here
   const WCHAR* line = text;
   while (*line != 0) {
     ticker.Line();  // before the line is handled
-    const WCHAR* const lineEnd = FindLineEnd(line);
+    const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
     const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
     const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, syntax);
     const WCHAR* from = start.rest;
@@ -72,9 +77,10 @@ void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text,
   }
 }
 
-// REQUIRES: `runSlot` is the object's m_pRun.
+// REQUIRES: `runSlot` is the object's m_pRun; `jumpForms` whether it
+// declares any jump form.
 // `skipMark` is the mark that stays first (empty: none).
-unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, std::basic_string_view<WCHAR> skipMark) {
+unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, bool jumpForms, std::basic_string_view<WCHAR> skipMark) {
   const WCHAR* const text = edit.m_pText;
   const HWND hwnd = edit.m_hWnd;
   const TextShape shape = MeasureText(text);
@@ -87,8 +93,8 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, std::basic_string_vi
     // The run ends before its result is sent: from that message on the
     // host owns the object again.
     const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
-    CollectJumpTargets(edit, text);
-    CopyWithoutNumbers(edit, run, text, skipMark, ticker, &w);
+    CollectJumpTargets(edit, text, text + shape.length, KeywordLines(edit.m_strGotoKeyWord, jumpForms));
+    CopyWithoutNumbers(edit, run, text, text + shape.length, skipMark, ticker, &w);
   } catch (const std::bad_alloc&) {
     // The text up to the failure is the result: empty when the first pass
     // failed (the second pass allocates nothing).
@@ -106,7 +112,7 @@ unsigned DeleteLineNoThreadProc(void* object) {
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
   return brenlo::RunWorker([self]() -> unsigned {
-    return brenlo::lineno::DeleteNumbers(*self, self->m_pRun,
+    return brenlo::lineno::DeleteNumbers(*self, self->m_pRun, !self->m_JumpForms.empty(),
                                          brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
   });
 }

@@ -10,6 +10,7 @@
 
 #include "engine/char_class.h"
 #include "lineno/decimal.h"
+#include "transforms/line_scan.h"
 
 namespace brenlo::lineno {
 namespace {
@@ -78,10 +79,27 @@ bool IsActiveAddress(WCHAR c, FormSet active, const std::vector<CTextEdit::JumpF
 
 bool StartsWord(const WCHAR* p, const WCHAR* begin) { return IsLetter(*p) && (p == begin || !IsLetter(p[-1])); }
 
+// The first occurrence of `keyword` in [begin, end), or `end` when there is
+// none (`begin` for an empty keyword), as std::search finds it: candidates
+// are found by their first character, four characters a step, and only
+// those are compared whole.
+WCHAR* FindKeyword(WCHAR* begin, WCHAR* end, std::basic_string_view<WCHAR> keyword) {
+  if (keyword.empty()) return begin;
+  const std::size_t size = keyword.size();
+  if (static_cast<std::size_t>(end - begin) < size) return end;
+  // A match begins no later than `last`, so it never runs past `end`.
+  const WCHAR* const last = end - (size - 1);
+  for (const WCHAR* p = begin;; ++p) {
+    p = transforms::FindChar(p, last, keyword[0]);
+    if (p == last) return end;
+    if (std::equal(keyword.begin() + 1, keyword.end(), p + 1)) return begin + (p - begin);
+  }
+}
+
 }  // namespace
 
 bool FindKeywordJump(WCHAR* begin, WCHAR* end, std::basic_string_view<WCHAR> keyword, JumpTarget* jump) {
-  WCHAR* const found = std::search(begin, end, keyword.begin(), keyword.end());
+  WCHAR* const found = FindKeyword(begin, end, keyword);
   if (found == end && !keyword.empty()) return false;
   WCHAR* p = found + keyword.size();
   while (p != end && *p == u' ') ++p;
