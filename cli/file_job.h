@@ -10,10 +10,12 @@
 // is encoded back into that same block while WM_TEXTEDIT_RESULT is handled,
 // so a run holds at most two copies of the text: its own and the library's.
 //
-// Jumps: before renumber and delete-numbers the job checks the text's jumps
-// (cli/jump_report.h) and hands the findings back as warnings, or, with
-// --strict, as errors that stop the job before anything is written. For
-// check the findings are the job's whole output.
+// Jumps: renumber and delete-numbers check the text's jumps
+// (cli/jump_report.h) on a thread beside the library's worker, and hand the
+// findings back as warnings, or, with --strict, as errors that stop the job
+// before anything is encoded or written. The check's tables (an entry per
+// line) are held meanwhile besides the two copies of the text. For check
+// the findings are the job's whole output.
 //
 // Thread rules: RunJob runs on the thread that owns `host`; jobs on different
 // threads share nothing.

@@ -1,7 +1,5 @@
 #include "cli/jump_report.h"
 
-#include <malloc.h>
-
 #include <new>
 #include <system_error>
 #include <utility>
@@ -130,10 +128,6 @@ Status BackgroundCheck::Wait() {
 
 void BackgroundCheck::Check() {
   status_ = CheckJumpsOf(settings_, text_, fileName_, severity_, &report_);
-  // The checker's tables (an entry per line) were freed into this thread's
-  // own heap, which keeps them resident; give them back while the operation
-  // still builds its result.
-  malloc_trim(0);
 }
 
 }  // namespace brenlo::cli

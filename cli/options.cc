@@ -46,22 +46,29 @@ struct OperationInfo {
   const char* details;  // a paragraph for the operation's own help, or null
 };
 
-constexpr const char* kCheckedBeforehand =
-    "The jumps are checked first, as brenlo check checks them, and each finding is printed on "
-    "standard error as FILE:LINE:COLUMN: warning: kind: message; the program is still written. "
-    "With --strict every finding is an error instead: nothing of that file is written, -i "
-    "leaves it as it was, and the run exits with status 1.";
+// The paragraphs of the renumber and delete-numbers help about the check.
+constexpr const char* kRenumberChecked =
+    "Before anything is written, the jumps are checked as brenlo check checks them, and each "
+    "finding is printed on standard error as FILE:LINE:COLUMN: warning: kind: message; the "
+    "program is still written. With --strict every finding is an error instead: nothing of "
+    "that file is written, -i leaves it as it was, and the run exits with status 1.";
+constexpr const char* kDeleteChecked =
+    "Before anything is written, the jumps are checked as brenlo check checks them (without "
+    "numbers-repeat and retargeted-jump, which only a renumbering brings about), and each "
+    "finding is printed on standard error as FILE:LINE:COLUMN: warning: kind: message; the "
+    "program is still written. With --strict every finding is an error instead: nothing of "
+    "that file is written, -i leaves it as it was, and the run exits with status 1.";
 
 constexpr OperationInfo kOperations[] = {
     {"renumber", Operation::kRenumber,
      "number every line anew; jump targets (GOTO n, and the jump words of --control) follow "
      "their lines",
      kLineNumbers | kNumbering | kSkipMark | kStrict | kWritesText,
-     "brenlo renumber --start 100 --step 5 a.nc > b.nc", kCheckedBeforehand},
+     "brenlo renumber --start 100 --step 5 a.nc > b.nc", kRenumberChecked},
     {"delete-numbers", Operation::kDeleteNumbers,
      "delete the line numbers, except those that a jump names",
      kLineNumbers | kSkipMark | kStrict | kWritesText, "brenlo delete-numbers -i a.nc",
-     kCheckedBeforehand},
+     kDeleteChecked},
     {"check", Operation::kCheck,
      "list the jumps that renumbering or deleting numbers cannot keep, as FILE:LINE:COLUMN: "
      "kind: message on standard output",
