@@ -2,6 +2,7 @@
 // character out again. Both run on the caller's thread and deliver their
 // result before they return.
 
+#include <cstring>
 #include <string>
 
 #include "engine/TextEdit.h"
@@ -22,26 +23,31 @@ int CTextEdit::AddComment(const WCHAR* text) {
   const WCHAR close = m_chCommentEnd;
   const bool hasClose = m_bCommentEnd;
 
-  const std::size_t n = brenlo::TextLength(text);
+  // The length and the bound of the line ends come from one scan.
+  const brenlo::transforms::TextMeasure measure = brenlo::transforms::MeasureLineEnds(text);
+  const std::size_t n = measure.length;
   const WCHAR* const end = text + n;
   // Every line but the last ends in a '\r' or '\n' of its own, so a bound
   // on those plus one bounds the line count.
-  const std::size_t lines = n == 0 ? 0 : brenlo::transforms::BoundLineEnds(text, end) + 1;
-  std::basic_string<WCHAR> out;
-  brenlo::CheckAllocation();
-  out.reserve(n + lines * (hasClose ? 2 : 1));
+  const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
+  // One block sized once; each line's content goes in with one copy.
+  brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * (hasClose ? 2 : 1) + 1);
+  WCHAR* out = block.get();
 
   const WCHAR* p = text;
   while (p != end) {
     const WCHAR* contentEnd = brenlo::transforms::FindEither(p, end, u'\r', u'\n');
-    out.push_back(open);
-    out.append(p, static_cast<std::size_t>(contentEnd - p));
-    if (hasClose) out.push_back(close);
+    const std::size_t content = static_cast<std::size_t>(contentEnd - p);
+    *out++ = open;
+    std::memcpy(out, p, content * sizeof(WCHAR));
+    out += content;
+    if (hasClose) *out++ = close;
     p = contentEnd;  // at a line end or at the NUL
-    if (*p == u'\r') out.push_back(*p++);
-    if (*p == u'\n') out.push_back(*p++);
+    if (*p == u'\r') *out++ = *p++;
+    if (*p == u'\n') *out++ = *p++;
   }
-  brenlo::DeliverResult(m_hWnd, out.c_str());
+  *out = 0;
+  brenlo::DeliverResult(m_hWnd, block.get());
   return 0;
 }
 

@@ -1,10 +1,12 @@
 // Fast scans over a stretch of text of known length, for the line
-// transforms: bounding the number of line ends to size an output once, and
-// finding the end of a run to copy it with one append.
+// transforms: bounding the number of line ends to size an output once (with
+// the length itself, for a text not yet measured), and finding the end of a
+// run to copy it with one append.
 //
 // They look at four 16-bit characters per step: a 64-bit word is loaded
 // (with memcpy, so alignment does not matter) and all of its lanes are
-// compared at once. Only characters inside [p, end) are ever read.
+// compared at once. Only characters inside [p, end) are ever read (and, by
+// MeasureLineEnds, only characters up to the NUL).
 //
 // Pure functions, any thread.
 #ifndef BRENLO_TRANSFORMS_LINE_SCAN_H_
@@ -79,6 +81,41 @@ inline std::size_t BoundLineEnds(const WCHAR* p, const WCHAR* end) {
   }
   for (; p != end; ++p) count += (static_cast<unsigned>(*p) & 0xFFF8u) == 8u;
   return count;
+}
+
+// The length of a NUL-terminated text and BoundLineEnds of the whole of it,
+// in one scan: the scan that finds the NUL counts the line ends on its way.
+// Four characters a round, each tested for the NUL before the next is read,
+// so nothing past the NUL is touched.
+struct TextMeasure {
+  std::size_t length = 0;    // characters before the NUL
+  std::size_t lineEnds = 0;  // as BoundLineEnds(text, text + length)
+};
+
+inline TextMeasure MeasureLineEnds(const WCHAR* text) {
+  auto isControl = [](WCHAR c) -> std::size_t { return (static_cast<unsigned>(c) & 0xFFF8u) == 8u; };
+  const WCHAR* p = text;
+  std::size_t count = 0;
+  for (;; p += 4) {
+    if (p[0] == 0) break;
+    count += isControl(p[0]);
+    if (p[1] == 0) {
+      p += 1;
+      break;
+    }
+    count += isControl(p[1]);
+    if (p[2] == 0) {
+      p += 2;
+      break;
+    }
+    count += isControl(p[2]);
+    if (p[3] == 0) {
+      p += 3;
+      break;
+    }
+    count += isControl(p[3]);
+  }
+  return TextMeasure{static_cast<std::size_t>(p - text), count};
 }
 
 // The first position of [p, end) that holds c, or end when none does.

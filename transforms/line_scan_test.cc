@@ -39,6 +39,10 @@ TEST(LineScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
           SCOPED_TRACE(::testing::Message() << "filler " << unsigned(filler) << " length "
                                             << length << " at " << first << "," << second);
           EXPECT_EQ(BoundLineEnds(p, end), controls);
+          // The same text measured up to its NUL.
+          const TextMeasure measure = MeasureLineEnds(text.c_str());
+          EXPECT_EQ(measure.length, length);
+          EXPECT_EQ(measure.lineEnds, controls);
           EXPECT_EQ(FindEither(p, end, WCHAR('\r'), WCHAR('\n')) - p, firstEither - p);
           EXPECT_EQ(FindChar(p, end, WCHAR('\n')) - p, firstNewline - p);
         }

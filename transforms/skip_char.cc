@@ -19,24 +19,29 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
   m_pText = text;
   const std::basic_string<WCHAR>& mark = m_strSkipChar;
 
-  const std::size_t n = brenlo::TextLength(text);
+  // The length and the bound of the line ends come from one scan.
+  const brenlo::transforms::TextMeasure measure = brenlo::transforms::MeasureLineEnds(text);
+  const std::size_t n = measure.length;
   const WCHAR* const end = text + n;
   // Every line but the last ends in a '\n' of its own, so a bound on the
   // line ends plus one bounds the line count.
-  const std::size_t lines = n == 0 ? 0 : brenlo::transforms::BoundLineEnds(text, end) + 1;
-  std::basic_string<WCHAR> out;
-  brenlo::CheckAllocation();
-  out.reserve(n + lines * mark.size());
+  const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
+  // One block sized once; each line goes in with one copy.
+  brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * mark.size() + 1);
+  WCHAR* out = block.get();
 
   const WCHAR* p = text;
   while (p != end) {
     const WCHAR* lineEnd = brenlo::transforms::FindChar(p, end, u'\n');
     if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
-    out.append(mark);
-    out.append(p, static_cast<std::size_t>(lineEnd - p));
+    const std::size_t length = static_cast<std::size_t>(lineEnd - p);
+    for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
+    std::memcpy(out, p, length * sizeof(WCHAR));
+    out += length;
     p = lineEnd;
   }
-  brenlo::DeliverResult(m_hWnd, out.c_str());
+  *out = 0;
+  brenlo::DeliverResult(m_hWnd, block.get());
   return 0;
 }
 
