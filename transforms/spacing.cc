@@ -5,6 +5,6 @@
 
 int CTextEdit::InternalAddSpaceChar(const WCHAR* src, WCHAR* dst) {
   if (src == nullptr || dst == nullptr) return -1;
-  brenlo::transforms::ApplySpacingRule(src, dst, WCHAR(' '), [] {});
+  brenlo::transforms::ApplySpacingRuleQuietly(src, dst, WCHAR(' '));
   return 0;
 }

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/TextEdit.h"
 #include "transforms/char_table.h"
@@ -59,6 +60,38 @@ WCHAR* ApplySpacingRule(const WCHAR* src, WCHAR* dst, WCHAR separator, OnToken&&
     dst += ((current & kNumberChar) != 0 && (next & (kNumberChar | kWhitespace)) == 0) ? 1 : 0;
     current = next;
   }
+  *dst = 0;
+  return dst;
+}
+
+// The same result as ApplySpacingRule with a token callback that does
+// nothing, for the callers that want no ticks: with no token boundary to
+// report, the scan only reads until the next place that takes a separator
+// and copies the stretch before it with one copy. Returns the position of
+// the NUL written.
+// REQUIRES: as ApplySpacingRule.
+inline WCHAR* ApplySpacingRuleQuietly(const WCHAR* src, WCHAR* dst, WCHAR separator) {
+  const WCHAR* copied = src;  // [copied, p] is not yet written
+  const WCHAR* p = src;
+  unsigned current = ClassOf(*p);
+  while (*p != 0) {
+    // p is no NUL, so p + 1 is at most the NUL's position.
+    const unsigned next = ClassOf(p[1]);
+    ++p;
+    // The same test as ApplySpacingRule's: a number run ends before a
+    // character that is neither a number character nor whitespace.
+    if ((current & kNumberChar) != 0 && (next & (kNumberChar | kWhitespace)) == 0) {
+      const std::size_t run = static_cast<std::size_t>(p - copied);
+      std::memcpy(dst, copied, run * sizeof(WCHAR));
+      dst += run;
+      *dst++ = separator;
+      copied = p;
+    }
+    current = next;
+  }
+  const std::size_t run = static_cast<std::size_t>(p - copied);
+  std::memcpy(dst, copied, run * sizeof(WCHAR));
+  dst += run;
   *dst = 0;
   return dst;
 }

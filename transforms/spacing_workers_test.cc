@@ -82,5 +82,18 @@ TEST_F(SpacingWorkersTest, AddSpaceCharChangesNothingInItsOwnResult) {
   }
 }
 
+// AddSpaceChar and NormalMode take their separators at the same places
+// (their paths through the library differ): on texts without tabs, the tab
+// form with every tab read as a space is the space form.
+TEST_F(SpacingWorkersTest, SpaceAndTabFormsAgreeOnEverySeparator) {
+  for (const Text& text : RandomTexts("GXa01+-. \r\n(#=Ä\u00A0\u2003", 300, 24)) {
+    SCOPED_TRACE(Show(text));
+    const Text spaced = RunSynchronous(edit_, host_, &CTextEdit::AddSpaceChar_NOMT, text);
+    Text tabbed = RunToResult(edit_, host_, &CTextEdit::NormalMode, text);
+    for (WCHAR& c : tabbed) c = c == WCHAR('\t') ? WCHAR(' ') : c;
+    EXPECT_EQ(Show(tabbed), Show(spaced));
+  }
+}
+
 }  // namespace
 }  // namespace brenlo::test
