@@ -3,6 +3,7 @@
 #include "lineno/decimal.h"
 
 #include <climits>
+#include <cstdint>
 
 #include "engine/char_class.h"
 
@@ -28,22 +29,25 @@ int ReadDecimal(const WCHAR* begin, const WCHAR* end) {
 }
 
 int WriteDecimal(WCHAR* out, int value, int minWidth) {
-  // Digits are produced backwards into a scratch area, then copied.
-  WCHAR digits[kMaxDecimalChars];
-  int count = 0;
-  long long magnitude = value;
-  const bool negative = magnitude < 0;
-  if (negative) magnitude = -magnitude;
-  do {
-    digits[count++] = static_cast<WCHAR>(u'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  // The magnitude in 32 unsigned bits (that of INT_MIN included), whose
+  // division by 10 is a multiplication; the digits go straight to their
+  // places, last digit first, once their count is known.
+  const bool negative = value < 0;
+  const std::uint32_t magnitude =
+      negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  int count = 1;
+  for (std::uint32_t rest = magnitude; rest >= 10; rest /= 10) ++count;
 
   WCHAR* w = out;
   if (negative) *w++ = u'-';
   for (int zeros = minWidth - count - (negative ? 1 : 0); zeros > 0; --zeros) *w++ = u'0';
-  while (count > 0) *w++ = digits[--count];
-  return static_cast<int>(w - out);
+  WCHAR* const digitsEnd = w + count;
+  std::uint32_t rest = magnitude;
+  for (WCHAR* d = digitsEnd; d != w;) {
+    *--d = static_cast<WCHAR>(u'0' + rest % 10);
+    rest /= 10;
+  }
+  return static_cast<int>(digitsEnd - out);
 }
 
 int DecimalLength(int value) {
