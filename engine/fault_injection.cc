@@ -17,9 +17,18 @@ namespace {
 std::atomic<long> g_passesLeft{-1};
 std::atomic<long> g_failed{0};
 
-std::mutex g_workersMutex;
-std::condition_variable g_workersIdle;
-int g_workersRunning = 0;
+// The running workers. A detached worker still ends (WorkerEnded) after
+// its host has had the result and may be exiting, so the count is never
+// destroyed: exit-time destructors must not run while a worker uses it.
+struct WorkerCount {
+  std::mutex mutex;
+  std::condition_variable idle;
+  int running = 0;
+};
+WorkerCount& Workers() {
+  static WorkerCount* const workers = new WorkerCount;
+  return *workers;
+}
 
 }  // namespace
 
@@ -50,9 +59,9 @@ void ClearAllocationFailure() { g_passesLeft.store(-1); }
 long FailedAllocations() { return g_failed.load(); }
 
 bool WaitForWorkersIdle(int timeoutMs) {
-  std::unique_lock<std::mutex> lock(g_workersMutex);
-  return g_workersIdle.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                [] { return g_workersRunning == 0; });
+  WorkerCount& w = Workers();
+  std::unique_lock<std::mutex> lock(w.mutex);
+  return w.idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&w] { return w.running == 0; });
 }
 
 }  // namespace testing
@@ -60,13 +69,15 @@ bool WaitForWorkersIdle(int timeoutMs) {
 namespace internal {
 
 void WorkerStarted() {
-  std::lock_guard<std::mutex> lock(g_workersMutex);
-  ++g_workersRunning;
+  WorkerCount& w = Workers();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  ++w.running;
 }
 
 void WorkerEnded() {
-  std::lock_guard<std::mutex> lock(g_workersMutex);
-  if (--g_workersRunning == 0) g_workersIdle.notify_all();
+  WorkerCount& w = Workers();
+  std::lock_guard<std::mutex> lock(w.mutex);
+  if (--w.running == 0) w.idle.notify_all();
 }
 
 }  // namespace internal
