@@ -36,14 +36,14 @@ namespace {
 // the object's keyword and jump forms.
 void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, const KeywordLines& keywordLines) {
   // The scanner takes mutable positions (the jump map stores them so); the
-  // host's text is only read.
-  WCHAR* line = const_cast<WCHAR*>(text);
-  while (*line != 0) {
-    bool mayJump = true;
-    WCHAR* const lineEnd = const_cast<WCHAR*>(keywordLines.LineEnd(line, textEnd, &mayJump));
-    if (mayJump) edit.FindGotoLineToTable(line, lineEnd);  // else it would find no jump
-    if (*lineEnd == 0) break;
-    line = lineEnd + 1;
+  // host's text is only read. A line without the keyword would give no
+  // target, so only the lines that hold it are read.
+  const WCHAR* from = text;
+  const WCHAR* begin = nullptr;
+  while (const WCHAR* const lineEnd = keywordLines.NextKeywordLine(from, textEnd, &begin)) {
+    edit.FindGotoLineToTable(const_cast<WCHAR*>(begin), const_cast<WCHAR*>(lineEnd));
+    if (lineEnd == textEnd) break;
+    from = lineEnd + 1;
   }
 }
 
