@@ -299,15 +299,19 @@ Status ReplaceFile(const std::string& target, const char* data, std::size_t size
                    const FileMetadata& meta) {
   const std::string dir = DirName(target);
   std::string temp = dir + "/." + BaseName(target) + ".brenlo-XXXXXX";
+  // Registered before the file exists (mkostemp fills in the name in this
+  // same buffer), so a signal that ends the run at any moment after the
+  // file is created finds it and removes it; until then an unlink of the
+  // not yet created name does nothing.
+  const int slot = RegisterTempFile(temp.c_str());
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
+    UnregisterTempFile(slot);
     return Status::Error("cannot be written: no temporary file can be created in " + dir + " (" +
                          ErrnoText(errno) +
                          "); the new contents are written beside the file first, so its folder "
                          "must be writable");
   }
-  // Removed by a signal that ends the run before the rename.
-  const int slot = RegisterTempFile(temp.c_str());
   bool fdOpen = true;
   auto abandon = [&](Status status) {
     if (fdOpen) close(fd);
