@@ -1,16 +1,19 @@
 // The jump checker: CheckJumps and JumpFindingKindName.
 //
 // One pass over the text collects, line by line, the number each line
-// carries (as the line-start rules read it), the number a renumbering would
-// give it, and its jumps (read as the deleting pass reads them: the
-// keyword's, then the jump forms'). The findings follow from those three.
-// Nothing of the object changes; the text is only read.
+// carries (as the line-start rules read it), whether a renumbering would give
+// it a number, and its jumps (read as the deleting pass reads them: the
+// keyword's, then the jump forms'). The findings follow from those three:
+// the carried numbers are matched against the sorted jump targets, and the
+// numbers a renumbering gives are computed from its cycle (sequence_cycle.h)
+// and the lines it skips, so no table holds an entry per line but the
+// carried numbers, one int each. Nothing of the object changes; the text is
+// only read.
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,7 +22,7 @@
 #include "lineno/decimal.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
-#include "lineno/number_sequence.h"
+#include "lineno/sequence_cycle.h"
 #include "lineno/skip_mark.h"
 #include "lineno/text_shape.h"
 
@@ -40,6 +43,10 @@ struct Jump {
   bool computed;
   WString quoted;  // the jump as written, from its keyword or address on
 };
+
+// A line that carries no number; a carried number is read from digits
+// alone, so it is never negative.
+constexpr int kNoNumber = -1;
 
 // The lines that carry one number: the first two and how many in all.
 struct Carriers {
@@ -96,46 +103,39 @@ class Checker {
       : edit_(edit),
         forms_(forms),
         skipMark_(skipMark),
-        sequence_(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax) {}
+        cycle_(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax) {}
 
   std::vector<Finding> Run(const WCHAR* text) {
     const TextShape shape = MeasureText(text);
     CheckAllocation();
-    carriers_.reserve(shape.lines);
-    renumbered_.reserve(shape.lines);
+    carried_.reserve(shape.lines);
+    const WCHAR* const textEnd = text + shape.length;
     const WCHAR* line = text;
     for (int lineNo = 1; *line != 0; ++lineNo) {
-      const WCHAR* const lineEnd = FindLineEnd(line);
+      const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
       ReadLine(lineNo, const_cast<WCHAR*>(line), const_cast<WCHAR*>(lineEnd));
       if (*lineEnd == 0) break;
       line = lineEnd + 1;
     }
+    FindRepeat();
     return Findings();
   }
 
  private:
   void ReadLine(int lineNo, WCHAR* line, WCHAR* lineEnd) {
-    // The number the line carries, and the one a renumbering gives it: a
-    // filtered line keeps its word and takes no number of the sequence.
+    // The number the line carries, and whether a renumbering gives it one:
+    // a filtered line keeps its word and takes no number of the sequence.
+    // The filter characters only decide whether a line is kFiltered, so a
+    // line that is not reads the same with them as without them.
     const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark_);
-    const LineStartMatch carried = ClassifyLineStart(line + mark, lineEnd, {edit_.m_strLineNoAddress, {}});
-    if (carried.digits != nullptr) {
-      CheckAllocation();
-      Carriers& c = carriers_[ReadDecimal(carried.digits, carried.digitsEnd)];
-      if (c.count == 0) {
-        c.first = lineNo;
-      } else if (c.count == 1) {
-        c.second = lineNo;
-      }
-      ++c.count;
-    }
     const LineStartSyntax numbering{edit_.m_strLineNoAddress, edit_.m_strLineNoFilterChar};
-    if (ClassifyLineStart(line + mark, lineEnd, numbering).rule != LineStart::kFiltered) {
-      const int number = sequence_.Next();
+    LineStartMatch carried = ClassifyLineStart(line + mark, lineEnd, numbering);
+    if (carried.rule == LineStart::kFiltered) {
       CheckAllocation();
-      const auto [given, inserted] = renumbered_.try_emplace(number, lineNo);
-      if (!inserted && repeat_.line == 0) repeat_ = Repeat{lineNo, number, given->second};
+      filtered_.push_back(lineNo);
+      carried = ClassifyLineStart(line + mark, lineEnd, {edit_.m_strLineNoAddress, {}});
     }
+    carried_.push_back(carried.digits != nullptr ? ReadDecimal(carried.digits, carried.digitsEnd) : kNoNumber);
 
     JumpTarget keyword;
     const bool hasKeyword = FindKeywordJump(line, lineEnd, edit_.m_strGotoKeyWord, &keyword);
@@ -159,7 +159,84 @@ class Checker {
                           Quote(target.word, target.targetEnd)});
   }
 
+  // The line given the number of 0-based index `index` of the renumbering:
+  // the index + 1-th line that is not filtered.
+  // REQUIRES: index < the count of such lines.
+  int NumberedLine(long long index) const {
+    // Filtered line i (0-based) has filtered_[i] - i - 1 numbered lines
+    // before it, a count that never falls from one to the next; the line
+    // sought has every filtered line with at most `index` of them before it.
+    std::size_t lo = 0;
+    std::size_t hi = filtered_.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (filtered_[mid] - static_cast<long long>(mid) - 1 <= index) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return static_cast<int>(index + 1 + static_cast<long long>(lo));
+  }
+
+  long long NumberedCount() const {
+    return static_cast<long long>(carried_.size()) - static_cast<long long>(filtered_.size());
+  }
+
+  // The first repeat of a renumbering: the start again, at the end of the
+  // first cycle, given first to the first numbered line.
+  void FindRepeat() {
+    if (NumberedCount() <= cycle_.Length()) return;
+    repeat_ = Repeat{NumberedLine(cycle_.Length()), edit_.m_nLineNoStart, NumberedLine(0)};
+  }
+
+  // The line a renumbering first gives `number`, or 0 when it gives no line
+  // that number.
+  int RenumberedLine(int number) const {
+    const long long index = cycle_.FirstIndexOf(number);
+    return index >= 0 && index < NumberedCount() ? NumberedLine(index) : 0;
+  }
+
+  // The sorted, distinct targets of the jumps that name one, and for each
+  // the lines that carry it.
+  void CountCarriers() {
+    CheckAllocation();
+    targets_.reserve(jumps_.size());
+    for (const Jump& jump : jumps_) {
+      if (!jump.computed) targets_.push_back(jump.number);
+    }
+    std::sort(targets_.begin(), targets_.end());
+    targets_.erase(std::unique(targets_.begin(), targets_.end()), targets_.end());
+    if (targets_.empty()) return;
+    CheckAllocation();
+    carriers_.resize(targets_.size());
+    const int lowest = targets_.front();
+    const int highest = targets_.back();
+    for (std::size_t i = 0; i < carried_.size(); ++i) {
+      const int number = carried_[i];
+      // kNoNumber is skipped even when a jump targets -1.
+      if (number == kNoNumber || number < lowest || number > highest) continue;
+      const auto target = std::lower_bound(targets_.begin(), targets_.end(), number);
+      if (*target != number) continue;
+      Carriers& c = carriers_[static_cast<std::size_t>(target - targets_.begin())];
+      const int lineNo = static_cast<int>(i) + 1;
+      if (c.count == 0) {
+        c.first = lineNo;
+      } else if (c.count == 1) {
+        c.second = lineNo;
+      }
+      ++c.count;
+    }
+  }
+
+  // The lines that carry `number`, a target of a jump.
+  const Carriers& CarriersOf(int number) const {
+    const auto target = std::lower_bound(targets_.begin(), targets_.end(), number);
+    return carriers_[static_cast<std::size_t>(target - targets_.begin())];
+  }
+
   std::vector<Finding> Findings() {
+    CountCarriers();
     std::vector<Finding> findings;
     auto add = [&findings](int line, int column, Kind kind, MessageText& message) {
       CheckAllocation();
@@ -175,23 +252,22 @@ class Checker {
         add(jump.line, jump.column, Kind::kComputedTarget, message);
         continue;
       }
-      const auto carried = carriers_.find(jump.number);
-      if (carried == carriers_.end()) {
+      const Carriers& c = CarriersOf(jump.number);
+      if (c.count == 0) {
         message << jump.quoted << " jumps to " << jump.number
                 << ", but no line carries that number: correct the target, or number the line it means "
                 << jump.number;
         add(jump.line, jump.column, Kind::kMissingTarget, message);
-        const auto given = renumbered_.find(jump.number);
-        if (given != renumbered_.end()) {
+        const int given = RenumberedLine(jump.number);
+        if (given != 0) {
           MessageText retarget;
           retarget << jump.quoted << " jumps to " << jump.number << ", which no line carries, but renumbering"
-                   << " would give line " << given->second << " that number and send the jump there: correct"
+                   << " would give line " << given << " that number and send the jump there: correct"
                    << " the target before renumbering";
           add(jump.line, jump.column, Kind::kRetargeted, retarget);
         }
         continue;
       }
-      const Carriers& c = carried->second;
       if (c.count < 2) continue;
       message << jump.quoted << " jumps to " << jump.number << ", which ";
       if (c.count == 2) {
@@ -235,9 +311,11 @@ class Checker {
   const CTextEdit& edit_;
   const std::vector<CTextEdit::JumpForm>& forms_;
   const std::basic_string_view<WCHAR> skipMark_;
-  NumberSequence sequence_;
-  std::unordered_map<int, Carriers> carriers_;  // old number -> the lines that carry it
-  std::unordered_map<int, int> renumbered_;     // new number -> the first line given it
+  const SequenceCycle cycle_;
+  std::vector<int> carried_;    // line - 1 -> the number it carries, or kNoNumber
+  std::vector<int> filtered_;   // the lines a renumbering gives no number, ascending
+  std::vector<int> targets_;    // the jumps' targets, sorted and distinct
+  std::vector<Carriers> carriers_;  // targets_[i] -> the lines that carry it
   Repeat repeat_;
   std::vector<Jump> jumps_;
 };
