@@ -100,8 +100,8 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, 
     // The line's own entry comes before its jump is scanned, so a jump to
     // its own old number is a known target.
     if (start.digits != nullptr) edit.InsertLineMapTable(ReadDecimal(start.digits, start.digitsEnd), newNumber);
-    // The body is a copy of a tail of the line: where the line holds no
-    // keyword, no jump stands in it.
+    // The body is a copy of a tail of the line: where the line may hold no
+    // jump (no keyword, no block word's first letter), none stands in it.
     if (mayJump) w = edit.FindGotoLineNo(body, w);
     if (*lineEnd == u'\n') {
       *w++ = u'\n';
@@ -121,7 +121,7 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
   const HWND hwnd = edit.m_hWnd;
   const int digitCount = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   const TextShape shape = MeasureText(edit.m_pText);
-  const std::size_t formTargets = forms.empty() ? 0 : CountFormTargetBound(edit.m_pText, forms);
+  const std::size_t formTargets = forms.empty() ? 0 : CountFormTargetBound(edit.m_pText, edit.m_pText + shape.length, forms);
   TextBlock out = NewTextBlock(
       OutputCapacity(shape, edit.m_strLineNoAddress.size(), digitCount, edit.m_nLineNoMaxWidth, formTargets));
   CheckAllocation();
@@ -134,7 +134,7 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
     const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     SendBegin(hwnd);
-    const KeywordLines keywordLines(edit.m_strGotoKeyWord, !forms.empty());
+    const KeywordLines keywordLines(edit.m_strGotoKeyWord, forms);
     end = NumberEachLine(edit, edit.m_pText, edit.m_pText + shape.length, digitCount, skipMark, keywordLines, ticker,
                          out.get());
   }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
@@ -36,8 +37,9 @@ namespace {
 // the object's keyword and jump forms.
 void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, const KeywordLines& keywordLines) {
   // The scanner takes mutable positions (the jump map stores them so); the
-  // host's text is only read. A line without the keyword would give no
-  // target, so only the lines that hold it are read.
+  // host's text is only read. A line that KeywordLines passes over (no
+  // keyword, no block word's first letter) would give no target, so only
+  // the others are read.
   const WCHAR* from = text;
   const WCHAR* begin = nullptr;
   while (const WCHAR* const lineEnd = keywordLines.NextKeywordLine(from, textEnd, &begin)) {
@@ -77,10 +79,10 @@ void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text,
   }
 }
 
-// REQUIRES: `runSlot` is the object's m_pRun; `jumpForms` whether it
-// declares any jump form.
+// REQUIRES: `runSlot` is the object's m_pRun; `jumpForms` its jump forms.
 // `skipMark` is the mark that stays first (empty: none).
-unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, bool jumpForms, std::basic_string_view<WCHAR> skipMark) {
+unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CTextEdit::JumpForm>& jumpForms,
+                       std::basic_string_view<WCHAR> skipMark) {
   const WCHAR* const text = edit.m_pText;
   const HWND hwnd = edit.m_hWnd;
   const TextShape shape = MeasureText(text);
@@ -112,7 +114,7 @@ unsigned DeleteLineNoThreadProc(void* object) {
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
   return brenlo::RunWorker([self]() -> unsigned {
-    return brenlo::lineno::DeleteNumbers(*self, self->m_pRun, !self->m_JumpForms.empty(),
+    return brenlo::lineno::DeleteNumbers(*self, self->m_pRun, self->m_JumpForms,
                                          brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
   });
 }

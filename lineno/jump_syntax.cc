@@ -7,6 +7,8 @@
 #include "lineno/jump_syntax.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "engine/char_class.h"
 #include "lineno/decimal.h"
@@ -96,6 +98,24 @@ WCHAR* FindKeyword(WCHAR* begin, WCHAR* end, std::basic_string_view<WCHAR> keywo
   }
 }
 
+// The first position of [p, end) that holds a, b or c, or `end` when none
+// does: four characters a step.
+const WCHAR* FindAnyOfThree(const WCHAR* p, const WCHAR* end, WCHAR a, WCHAR b, WCHAR c) {
+  using namespace transforms::internal;
+  const std::uint64_t patternA = Broadcast(a);
+  const std::uint64_t patternB = Broadcast(b);
+  const std::uint64_t patternC = Broadcast(c);
+  for (; end - p >= 4; p += 4) {
+    const std::uint64_t word = LoadFour(p);
+    const std::uint64_t hits = EqualLanes(word, patternA) | EqualLanes(word, patternB) | EqualLanes(word, patternC);
+    if (hits != 0) return p + FirstLane(hits);
+  }
+  for (; p != end; ++p) {
+    if (*p == a || *p == b || *p == c) return p;
+  }
+  return end;
+}
+
 }  // namespace
 
 bool FindKeywordJump(WCHAR* begin, WCHAR* end, std::basic_string_view<WCHAR> keyword, JumpTarget* jump) {
@@ -151,7 +171,28 @@ FormSet FindBlockWords(const WCHAR* begin, const WCHAR* end, const FormSyntax& s
   }
   FormSet found = 0;
   const WCHAR* p = begin;
+  // With at most two distinct first letters, the characters between one
+  // candidate (a comment start or such a letter) and the next are passed
+  // over four a step; the loop below would only step over them one by one.
+  WCHAR first[2] = {0, 0};
+  int distinct = 0;
+  for (const CTextEdit::JumpForm& form : forms) {
+    const WCHAR c = form.letters[0];
+    if (distinct > 0 && (c == first[0] || c == first[1])) continue;
+    if (distinct == 2) {
+      distinct = 3;
+      break;
+    }
+    first[distinct] = c;
+    if (distinct == 0) first[1] = c;
+    ++distinct;
+  }
+  const bool leap = distinct <= 2;
   while (p != end) {
+    if (leap) {
+      p = FindAnyOfThree(p, end, syntax.commentStart, first[0], first[1]);
+      if (p == end) break;
+    }
     const unsigned c = static_cast<unsigned>(*p);
     if (*p == syntax.commentStart) {
       p = SkipComment(p, end, syntax);
@@ -203,17 +244,35 @@ bool NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, co
   return false;
 }
 
-std::size_t CountFormTargetBound(const WCHAR* text, const std::vector<CTextEdit::JumpForm>& forms) {
-  std::size_t count = 0;
-  if (*text == 0) return 0;
-  for (const WCHAR* p = text + 1; *p != 0; ++p) {
-    if (!IsDigit(*p) || !IsLetter(p[-1])) continue;
-    for (const CTextEdit::JumpForm& form : forms) {
-      if (form.addresses.find(p[-1]) != std::basic_string<WCHAR>::npos) {
-        ++count;
-        break;
-      }
+std::size_t CountFormTargetBound(const WCHAR* text, const WCHAR* textEnd,
+                                 const std::vector<CTextEdit::JumpForm>& forms) {
+  // The address letters of all forms, each once. Every one is a letter
+  // (AddJumpForm admits no other), so a letter followed by a digit counts
+  // exactly when the letter is one of them.
+  std::basic_string<WCHAR> letters;
+  for (const CTextEdit::JumpForm& form : forms) {
+    for (const WCHAR c : form.addresses) {
+      if (IsLetter(c) && letters.find(c) == std::basic_string<WCHAR>::npos) letters.push_back(c);
     }
+  }
+  if (letters.empty()) return 0;
+  // A digit follows the letter at p when p + 1 is before `textEnd` (the NUL
+  // is no digit).
+  auto counts = [textEnd](const WCHAR* p) { return p + 1 != textEnd && IsDigit(p[1]); };
+  std::size_t count = 0;
+  if (letters.size() <= 2) {
+    // One or two letters: found four characters a step.
+    const WCHAR a = letters[0];
+    const WCHAR b = letters.back();
+    for (const WCHAR* p = text;; ++p) {
+      p = transforms::FindEither(p, textEnd, a, b);
+      if (p == textEnd) break;
+      count += counts(p);
+    }
+    return count;
+  }
+  for (const WCHAR* p = text; p != textEnd; ++p) {
+    if (letters.find(*p) != std::basic_string<WCHAR>::npos) count += counts(p);
   }
   return count;
 }

@@ -63,10 +63,12 @@ FormSet FindBlockWords(const WCHAR* begin, const WCHAR* end, const FormSyntax& s
 bool NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, const FormSyntax& syntax,
                     JumpTarget* target);
 
-// An upper bound of the form targets in the whole NUL-terminated `text`:
-// every address letter of any form followed by a digit counts, whatever
-// stands around it. A renumbering sizes its output with it.
-std::size_t CountFormTargetBound(const WCHAR* text, const std::vector<CTextEdit::JumpForm>& forms);
+// An upper bound of the form targets in the whole `text`, whose NUL stands
+// at `textEnd`: every address letter of any form followed by a digit
+// counts, whatever stands around it. A renumbering sizes its output with
+// it. REQUIRES: text <= textEnd.
+std::size_t CountFormTargetBound(const WCHAR* text, const WCHAR* textEnd,
+                                 const std::vector<CTextEdit::JumpForm>& forms);
 
 }  // namespace brenlo::lineno
 
