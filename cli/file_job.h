@@ -13,8 +13,8 @@
 // Jumps: renumber and delete-numbers check the text's jumps
 // (cli/jump_report.h) on a thread beside the library's worker, and hand the
 // findings back as warnings, or, with --strict, as errors that stop the job
-// before anything is encoded or written. The check's tables (an entry per
-// line) are held meanwhile besides the two copies of the text. For check
+// before anything is encoded or written. The check's arrays (an int per line)
+// are held meanwhile besides the two copies of the text. For check
 // the findings are the job's whole output.
 //
 // Thread rules: RunJob runs on the thread that owns `host`; jobs on different

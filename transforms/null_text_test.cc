@@ -5,25 +5,6 @@
 namespace brenlo::test {
 namespace {
 
-struct NamedOperation {
-  const char* name;
-  Operation op;
-};
-
-const NamedOperation kOperations[] = {
-    {"AddComment", &CTextEdit::AddComment},
-    {"DeleteComment", &CTextEdit::DeleteComment},
-    {"AddSkipChar", &CTextEdit::AddSkipChar},
-    {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
-    {"AddSpaceChar", &CTextEdit::AddSpaceChar},
-    {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT},
-    {"NormalMode", &CTextEdit::NormalMode},
-    {"CompactMode", &CTextEdit::CompactMode},
-    {"MakeUpperChar", &CTextEdit::MakeUpperChar},
-    {"MakeLowerChar", &CTextEdit::MakeLowerChar},
-    {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine},
-};
-
 // A null text is refused before anything happens: no thread starts, so no
 // message can come later either.
 TEST(NullTextTest, EveryOperationRefusesItAndSendsNothing) {
@@ -31,7 +12,7 @@ TEST(NullTextTest, EveryOperationRefusesItAndSendsNothing) {
   CTextEdit edit;
   edit.SetHWnd(host.hwnd());
   const Text earlier = T("G01");
-  for (const NamedOperation& o : kOperations) {
+  for (const NamedOperation& o : kTransformOperations) {
     SCOPED_TRACE(o.name);
     edit.m_pText = earlier.c_str();
     EXPECT_EQ((edit.*o.op)(nullptr), -1);

@@ -21,6 +21,27 @@ namespace brenlo::test {
 
 using Operation = int (CTextEdit::*)(const WCHAR*);
 
+struct NamedOperation {
+  const char* name;
+  Operation op;
+};
+
+// Every whole-text operation of the block transforms, for tests that check
+// what all of them share.
+inline const NamedOperation kTransformOperations[] = {
+    {"AddComment", &CTextEdit::AddComment},
+    {"DeleteComment", &CTextEdit::DeleteComment},
+    {"AddSkipChar", &CTextEdit::AddSkipChar},
+    {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
+    {"AddSpaceChar", &CTextEdit::AddSpaceChar},
+    {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT},
+    {"NormalMode", &CTextEdit::NormalMode},
+    {"CompactMode", &CTextEdit::CompactMode},
+    {"MakeUpperChar", &CTextEdit::MakeUpperChar},
+    {"MakeLowerChar", &CTextEdit::MakeLowerChar},
+    {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine},
+};
+
 // The one WM_TEXTEDIT_RESULT the host recorded, checked for wParam 3 and a
 // non-null text; "" when there is not exactly one.
 inline Text OnlyResult(const RecordingHost& host) {

@@ -11,11 +11,6 @@
 namespace brenlo::test {
 namespace {
 
-struct NamedOperation {
-  const char* name;
-  Operation op;
-};
-
 class FaultTest : public TransformTest {
  protected:
   FaultTest() {
@@ -86,21 +81,8 @@ TEST_F(FaultTest, WorkersEndWithoutAResult) {
 
 // Without a window every operation goes on and answers as usual.
 TEST(NoWindowTest, EveryOperationAnswersAsUsual) {
-  const NamedOperation kOperations[] = {
-      {"AddComment", &CTextEdit::AddComment},
-      {"DeleteComment", &CTextEdit::DeleteComment},
-      {"AddSkipChar", &CTextEdit::AddSkipChar},
-      {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
-      {"AddSpaceChar", &CTextEdit::AddSpaceChar},
-      {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT},
-      {"NormalMode", &CTextEdit::NormalMode},
-      {"CompactMode", &CTextEdit::CompactMode},
-      {"MakeUpperChar", &CTextEdit::MakeUpperChar},
-      {"MakeLowerChar", &CTextEdit::MakeLowerChar},
-      {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine},
-  };
   const Text text = T("N10G01 X5\r\n");
-  for (const NamedOperation& o : kOperations) {
+  for (const NamedOperation& o : kTransformOperations) {
     SCOPED_TRACE(o.name);
     CTextEdit edit;
     EXPECT_EQ((edit.*o.op)(text.c_str()), 0);
