@@ -235,8 +235,8 @@ class Bench {
   Programs programs_;
 };
 
-bool Bench::Measure(benchmark::State& state, const OperationCase* op, const std::u16string& text,
-                    std::size_t lines, double* seconds, double* referenceSeconds, long* ticks) {
+bool Bench::Measure(benchmark::State& state, const OperationCase* op, const std::u16string& text, std::size_t lines,
+                    double* seconds, double* referenceSeconds, long* ticks) {
   std::vector<double> reference, times;
   const int runs = std::max(options_.referenceRuns, op != nullptr ? options_.operationRuns : 0);
   for (int i = 0; i < runs; ++i) {
@@ -344,9 +344,8 @@ void Bench::Register() {
     once(benchmark::RegisterBenchmark(("Memcpy" + size).c_str(),
                                       [this, lines](benchmark::State& s) { MeasureMemcpy(s, lines); }));
     for (const OperationCase& op : kOperations) {
-      once(benchmark::RegisterBenchmark(
-          ("Op/" + std::string(op.name) + size).c_str(),
-          [this, &op, lines](benchmark::State& s) { MeasureOperation(s, op, lines); }));
+      once(benchmark::RegisterBenchmark(("Op/" + std::string(op.name) + size).c_str(),
+                                        [this, &op, lines](benchmark::State& s) { MeasureOperation(s, op, lines); }));
     }
   }
   if (options_.growth.size() < 2) return;  // nothing to compare
@@ -399,8 +398,8 @@ void PrintSummary(const Options& options) {
   std::printf("  reference: allocate n+1, copy, send WM_TEXTEDIT_RESULT, host copies, release\n");
   std::printf("  times are medians (operation of %d runs, reference of %d); MB are of UTF-16 input\n\n",
               options.operationRuns, options.referenceRuns);
-  std::printf("%10s  %-18s %10s %10s %7s %7s %9s  %s\n", "lines", "operation", "ms", "ref ms", "ratio",
-              "target", "MB/s", "verdict");
+  std::printf("%10s  %-18s %10s %10s %7s %7s %9s  %s\n", "lines", "operation", "ms", "ref ms", "ratio", "target",
+              "MB/s", "verdict");
   std::vector<std::size_t> sizes;
   for (const SizeResult& m : g_results.memcpys) sizes.push_back(m.lines);
   for (const OperationResult& r : g_results.operations) sizes.push_back(r.lines);
@@ -409,8 +408,8 @@ void PrintSummary(const Options& options) {
   for (const std::size_t lines : sizes) {
     for (const SizeResult& m : g_results.memcpys) {
       if (m.lines != lines) continue;
-      std::printf("%10zu  %-18s %10.2f %10s %7s %7s %9.0f  (for scale)\n", m.lines, "memcpy", m.seconds * 1e3,
-                  "", "", "", m.megabytes / m.seconds);
+      std::printf("%10zu  %-18s %10.2f %10s %7s %7s %9.0f  (for scale)\n", m.lines, "memcpy", m.seconds * 1e3, "", "",
+                  "", m.megabytes / m.seconds);
     }
     for (const OperationResult& r : g_results.operations) {
       if (r.lines != lines) continue;
@@ -435,9 +434,8 @@ void PrintSummary(const Options& options) {
     for (const GrowthRow& g : rows) {
       const bool isReference = g.name == "reference";
       std::printf("%-14s %10zu %10zu %6.1f %10.1f %10.1f %9.3f  %s\n", g.name.c_str(), g.lines, g.baseLines,
-                  static_cast<double>(g.lines) / static_cast<double>(g.baseLines), g.seconds * 1e3,
-                  g.baseSeconds * 1e3, g.perLine(),
-                  isReference ? "(baseline)" : Verdict(g.perLine() <= kGrowthTarget));
+                  static_cast<double>(g.lines) / static_cast<double>(g.baseLines), g.seconds * 1e3, g.baseSeconds * 1e3,
+                  g.perLine(), isReference ? "(baseline)" : Verdict(g.perLine() <= kGrowthTarget));
     }
   }
 }
@@ -449,8 +447,7 @@ bool WriteSummary(const std::string& path) {
                  path.c_str(), std::strerror(errno));
     return false;
   }
-  std::fprintf(f, "{\n  \"date\": \"%s\",\n  \"cores\": %u,\n", Today().c_str(),
-               std::thread::hardware_concurrency());
+  std::fprintf(f, "{\n  \"date\": \"%s\",\n  \"cores\": %u,\n", Today().c_str(), std::thread::hardware_concurrency());
   std::fprintf(f, "  \"memcpy\": [");
   for (std::size_t i = 0; i < g_results.memcpys.size(); ++i) {
     const SizeResult& m = g_results.memcpys[i];
@@ -465,7 +462,10 @@ bool WriteSummary(const std::string& path) {
                  "%s\n    {\"lines\": %zu, \"name\": \"%s\", \"ms\": %.3f, \"ref_ms\": %.3f, \"ratio\": %.3f, "
                  "\"target\": %.2f, \"met\": %s, \"mb_per_s\": %.1f, \"ticks\": %ld}",
                  i ? "," : "", r.lines, r.name.c_str(), r.seconds * 1e3, r.referenceSeconds * 1e3, ratio, r.target,
-                 r.target <= 0 ? "null" : ratio <= r.target ? "true" : "false", r.megabytes / r.seconds, r.ticks);
+                 r.target <= 0       ? "null"
+                 : ratio <= r.target ? "true"
+                                     : "false",
+                 r.megabytes / r.seconds, r.ticks);
   }
   std::fprintf(f, "\n  ],\n  \"growth\": [");
   const std::vector<GrowthRow> rows = GrowthRows();
@@ -474,9 +474,11 @@ bool WriteSummary(const std::string& path) {
     std::fprintf(f,
                  "%s\n    {\"name\": \"%s\", \"lines\": %zu, \"from_lines\": %zu, \"ms\": %.3f, \"from_ms\": %.3f, "
                  "\"per_line\": %.4f, \"target\": %.3f, \"met\": %s}",
-                 i ? "," : "", g.name.c_str(), g.lines, g.baseLines, g.seconds * 1e3, g.baseSeconds * 1e3,
-                 g.perLine(), kGrowthTarget,
-                 g.name == "reference" ? "null" : g.perLine() <= kGrowthTarget ? "true" : "false");
+                 i ? "," : "", g.name.c_str(), g.lines, g.baseLines, g.seconds * 1e3, g.baseSeconds * 1e3, g.perLine(),
+                 kGrowthTarget,
+                 g.name == "reference"          ? "null"
+                 : g.perLine() <= kGrowthTarget ? "true"
+                                                : "false");
   }
   std::fprintf(f, "\n  ]\n}\n");
   return std::fclose(f) == 0;
@@ -504,9 +506,7 @@ bool ParseOptions(int* argc, char** argv, Options* options) {
   int kept = 1;
   for (int i = 1; i < *argc; ++i) {
     const std::string_view arg = argv[i];
-    auto value = [&](std::string_view flag) -> std::string_view {
-      return arg.substr(flag.size());
-    };
+    auto value = [&](std::string_view flag) -> std::string_view { return arg.substr(flag.size()); };
     if (arg == "--smoke") {
       options->lines = {300};
       options->growth = {300, 1200, 3000};
@@ -515,13 +515,15 @@ bool ParseOptions(int* argc, char** argv, Options* options) {
       options->smoke = true;
     } else if (arg.rfind("--lines=", 0) == 0) {
       if (!ParseSizes(value("--lines="), &options->lines)) {
-        std::fprintf(stderr, "brenlo_bench: %s: give line counts above 0 separated by commas, e.g. --lines=100000,1000000\n",
+        std::fprintf(stderr,
+                     "brenlo_bench: %s: give line counts above 0 separated by commas, e.g. --lines=100000,1000000\n",
                      argv[i]);
         return false;
       }
     } else if (arg.rfind("--growth=", 0) == 0) {
       if (!ParseSizes(value("--growth="), &options->growth)) {
-        std::fprintf(stderr, "brenlo_bench: %s: give line counts above 0 separated by commas, e.g. --growth=1000000,10000000\n",
+        std::fprintf(stderr,
+                     "brenlo_bench: %s: give line counts above 0 separated by commas, e.g. --growth=1000000,10000000\n",
                      argv[i]);
         return false;
       }

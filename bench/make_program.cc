@@ -28,8 +28,7 @@ bool ParseCount(const char* s, unsigned long long* out) {
 int main(int argc, char** argv) {
   unsigned long long lines = 0;
   unsigned long long seed = brenlo::bench::kDefaultSeed;
-  if (argc < 3 || argc > 4 || !ParseCount(argv[1], &lines) || lines < 4 ||
-      (argc == 4 && !ParseCount(argv[3], &seed))) {
+  if (argc < 3 || argc > 4 || !ParseCount(argv[1], &lines) || lines < 4 || (argc == 4 && !ParseCount(argv[3], &seed))) {
     std::fprintf(stderr,
                  "usage: brenlo_make_program LINES OUT [SEED]\n"
                  "  LINES: the number of lines, at least 4; SEED: a whole number (default %llu)\n",

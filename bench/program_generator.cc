@@ -51,7 +51,7 @@ bool IsNumbered(Kind kind) { return kind < Kind::kComment; }
 // Kinds per thousand body lines; the rest are linear moves.
 Kind DrawKind(Rng& rng) {
   const std::uint64_t r = rng.Below(1000);
-  if (r < 20) return Kind::kJump;      // one line in fifty
+  if (r < 20) return Kind::kJump;  // one line in fifty
   if (r < 45) return Kind::kComment;
   if (r < 55) return Kind::kBlank;
   if (r < 60) return Kind::kSkip;
@@ -127,8 +127,8 @@ std::size_t JumpTarget(Rng& rng, std::size_t k, std::size_t numbered) {
   return forward ? numbered - 1 : 0;  // a short program: its end or its start
 }
 
-const char* const kCommentWords[] = {"ROUGH PASS", "FINISH PASS", "POCKET", "CONTOUR", "DRILL CYCLE",
-                                     "FACE MILL", "CHAMFER", "SPOT"};
+const char* const kCommentWords[] = {"ROUGH PASS",  "FINISH PASS", "POCKET",  "CONTOUR",
+                                     "DRILL CYCLE", "FACE MILL",   "CHAMFER", "SPOT"};
 const char* const kCompare[] = {"GT", "LT", "EQ", "GE"};
 
 }  // namespace
@@ -229,9 +229,7 @@ std::string GenerateProgram(std::size_t lines, std::uint64_t seed, ProgramStats*
         w.Unsigned(NumberOf(JumpTarget(rng, k, numbered)));
         ++counted.jumps;
         break;
-      case Kind::kEnd:
-        w.Word().Text("M30");
-        break;
+      case Kind::kEnd: w.Word().Text("M30"); break;
       case Kind::kComment:
         w.Char('(');
         w.Text(kCommentWords[rng.Below(std::size(kCommentWords))]);
@@ -239,11 +237,8 @@ std::string GenerateProgram(std::size_t lines, std::uint64_t seed, ProgramStats*
         w.Unsigned(static_cast<unsigned long>(rng.Between(1, 99)));
         w.Char(')');
         break;
-      case Kind::kSkip:
-        w.Text("/M01");
-        break;
-      case Kind::kBlank:
-        break;
+      case Kind::kSkip: w.Text("/M01"); break;
+      case Kind::kBlank: break;
     }
     if (IsNumbered(kind)) ++k;
     w.LineEnd();

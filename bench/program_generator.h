@@ -35,8 +35,7 @@ struct ProgramStats {
 
 // Returns a program of exactly `lines` lines (at least 4: the header and the
 // end are always there). `stats`, when not null, receives the counts.
-std::string GenerateProgram(std::size_t lines, std::uint64_t seed = kDefaultSeed,
-                            ProgramStats* stats = nullptr);
+std::string GenerateProgram(std::size_t lines, std::uint64_t seed = kDefaultSeed, ProgramStats* stats = nullptr);
 
 // The program as the library's 16-bit text (one code unit per byte).
 std::u16string Widen(const std::string& ascii);

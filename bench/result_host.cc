@@ -35,14 +35,9 @@ LRESULT ResultHost::Procedure(HWND, UINT msg, WPARAM wParam, LPARAM lParam, void
       host.hasResult_ = true;
       break;
     }
-    case WM_TEXTEDIT_BEGIN:
-      ++host.begins_;
-      break;
-    case WM_TEXTEDIT_PROGRESS:
-      ++host.ticks_;
-      break;
-    default:
-      break;
+    case WM_TEXTEDIT_BEGIN: ++host.begins_; break;
+    case WM_TEXTEDIT_PROGRESS: ++host.ticks_; break;
+    default: break;
   }
   return 0;
 }

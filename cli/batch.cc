@@ -76,9 +76,7 @@ int RunBatch(const CliOptions& options) {
   settings.operation = options.settings;
   settings.encoding = options.encoding;
   settings.progress = options.progress;
-  settings.output = options.inPlace  ? OutputMode::kInPlace
-                    : options.output ? OutputMode::kFile
-                                     : OutputMode::kStdout;
+  settings.output = options.inPlace ? OutputMode::kInPlace : options.output ? OutputMode::kFile : OutputMode::kStdout;
   if (options.output) settings.outputPath = *options.output;
   settings.strict = options.strict;
   (void)CreationMask();  // read once, before other threads create files
@@ -87,8 +85,7 @@ int RunBatch(const CliOptions& options) {
   if (inputs.empty()) inputs.push_back("-");
   Collector collector(settings.output);
 
-  const std::size_t threads =
-      std::min<std::size_t>(static_cast<std::size_t>(options.jobs), inputs.size());
+  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), inputs.size());
   if (threads <= 1) {
     // Never destroyed: freeing the last run's object (and its tables) would
     // only delay the exit, which releases the memory anyway. The static

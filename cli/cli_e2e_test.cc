@@ -4,15 +4,14 @@
 // files on disk afterwards.
 
 #include <fcntl.h>
-#include <sys/inotify.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -56,10 +55,10 @@ struct Outcome {
 };
 
 struct Launch {
-  std::string input;           // written to standard input
-  std::string stdinPath;       // instead: standard input opened from this file
-  std::string stdoutPath;      // instead of a pipe: standard output to this file
-  bool unprivileged = false;   // as root, run as nobody (permissions apply)
+  std::string input;          // written to standard input
+  std::string stdinPath;      // instead: standard input opened from this file
+  std::string stdoutPath;     // instead of a pipe: standard output to this file
+  bool unprivileged = false;  // as root, run as nobody (permissions apply)
   rlim_t fileSizeLimit = RLIM_INFINITY;
   rlim_t addressSpaceLimit = RLIM_INFINITY;
 };
@@ -234,56 +233,69 @@ struct OperationCase {
 // warnings about jumps), the file as it was.
 TEST_F(CliTest, EveryOperationOnASmallProgram) {
   const OperationCase cases[] = {
-      {{"renumber"}, kProgram,
+      {{"renumber"},
+       kProgram,
        "%\r\nO1000 (DEMO)\r\nN10 G00 X0\r\nN20 G01X10.5Y-2\r\nN30 \r\nN40   (TOOL 2)\r\n"
        "N50 IF [#1 LT 3] GOTO 20\r\nN60 GOTO 70   \r\nN70 m30\r\n%\r\n"},
       {{"renumber", "--start", "100", "--step", "5", "--digits", "4", "--max", "9999"},
        "N1 G00\r\nN2 GOTO 1\r\nGOTO 3\r\nN3 M30\r\n",
        "N0100 G00\r\nN0105 GOTO 100\r\nN0110 GOTO 115 \r\nN0115 M30\r\n"},
       {{"renumber", "--max", "30", "--filter", "", "--address", "B", "--jump", "JMP"},
-       "%\nB1 JMP 2\nB2\nX\n%\n", "B10 %\nB20 JMP 30\nB30 \nB10 X\nB20 %\n",
+       "%\nB1 JMP 2\nB2\nX\n%\n",
+       "B10 %\nB20 JMP 30\nB30 \nB10 X\nB20 %\n",
        "prog.nc:4:1: warning: numbers-repeat: renumbering would give this line 10, the number of "
        "line 1 too (the numbers start over at 10 once they pass the maximum 30), so the jumps of "
        "this text become ambiguous: raise the maximum, or lower the start or the step\n"},
       {{"renumber"}, "", ""},
-      {{"delete-numbers"}, kProgram,
+      {{"delete-numbers"},
+       kProgram,
        "%\r\nO1000 (DEMO)\r\nG00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  (TOOL 2)\r\n"
        "IF [#1 LT 3] GOTO 7\r\nGOTO 30\r\nN30 m30\r\n%\r\n"},
-      {{"delete-numbers", "--address", "", "--jump", "JMP"}, "N1 A\n2 B\n3 JMP 1\n",
+      {{"delete-numbers", "--address", "", "--jump", "JMP"},
+       "N1 A\n2 B\n3 JMP 1\n",
        "N1 A\nB\nJMP 1\n",
        "prog.nc:3:3: warning: missing-target: 'JMP 1' jumps to 1, but no line carries that "
        "number: correct the target, or number the line it means 1\n"},
-      {{"comment"}, kProgram,
+      {{"comment"},
+       kProgram,
        "(%)\r\n(O1000 (DEMO))\r\n(N5 G00 X0)\r\n(N7 G01X10.5Y-2)\r\n()\r\n(  (TOOL 2))\r\n"
        "(N9 IF [#1 LT 3] GOTO 7)\r\n(N10 GOTO 30)\r\n(N30 m30)\r\n(%)\r\n"},
       {{"comment", "--comment", ";"}, "G01\r\nG00", ";G01\r\n;G00"},
-      {{"uncomment"}, kProgram,
+      {{"uncomment"},
+       kProgram,
        "%\r\nO1000 DEMO\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  TOOL 2\r\n"
        "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
       {{"uncomment", "--comment", ";"}, ";A (B)\r\n", "A (B)\r\n"},
       {{"uncomment", "--comment", "[]"}, "[A] (B)\r\n", "A (B)\r\n"},
-      {{"skip"}, kProgram,
+      {{"skip"},
+       kProgram,
        "/%\r\n/O1000 (DEMO)\r\n/N5 G00 X0\r\n/N7 G01X10.5Y-2\r\n/\r\n/  (TOOL 2)\r\n"
        "/N9 IF [#1 LT 3] GOTO 7\r\n/N10 GOTO 30\r\n/N30 m30\r\n/%\r\n"},
       {{"skip", "--skip-mark", "/1"}, "A\nB", "/1A\n/1B"},
       {{"unskip"}, "/N10 G01\r\n//N20 (A/B)\r\n", "N10 G01\r\nN20 (AB)\r\n"},
       {{"unskip", "--skip-mark", "\xC2\xA7"}, "\xC2\xA7N1 /\n", "N1 /\n"},
-      {{"space"}, kProgram,
+      {{"space"},
+       kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01 X10.5 Y-2\r\n\r\n  (TOOL 2 )\r\n"
        "N9 IF [#1 LT 3 ] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
-      {{"tab"}, kProgram,
+      {{"tab"},
+       kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01\tX10.5\tY-2\r\n\r\n  (TOOL 2\t)\r\n"
        "N9 IF [#1 LT 3\t] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
-      {{"compact"}, kProgram,
+      {{"compact"},
+       kProgram,
        "%\r\nO1000(DEMO)\r\nN5G00X0\r\nN7G01X10.5Y-2\r\n\r\n(TOOL2)\r\nN9IF[#1LT3]GOTO7\r\n"
        "N10GOTO30\r\nN30m30\r\n%\r\n"},
-      {{"upper"}, kProgram,
+      {{"upper"},
+       kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  (TOOL 2)\r\n"
        "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 M30\r\n%\r\n"},
-      {{"lower"}, kProgram,
+      {{"lower"},
+       kProgram,
        "%\r\no1000 (demo)\r\nn5 g00 x0\r\nn7 g01x10.5y-2\r\n\r\n  (tool 2)\r\n"
        "n9 if [#1 lt 3] goto 7\r\nn10 goto 30\r\nn30 m30\r\n%\r\n"},
-      {{"delete-empty"}, kProgram,
+      {{"delete-empty"},
+       kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n(TOOL 2)\r\n"
        "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
   };
@@ -355,15 +367,14 @@ const std::string kLatheProgram =
     "%\n";
 
 // Block-skipped lines that carry numbers, one of them a jump target.
-const std::string kSkippedProgram =
-    "N1 G00 X0\n/N3 G01 X5\n/N5 G01 Y5\nN7 IF [#1 EQ 0] GOTO 5\n/N9 M30\n";
+const std::string kSkippedProgram = "N1 G00 X0\n/N3 G01 X5\n/N5 G01 Y5\nN7 IF [#1 EQ 0] GOTO 5\n/N9 M30\n";
 
 // One line of each jump form, for the presets of --control.
 const std::string kEveryForm = "N1 M99 P4\nN2 M97 P4\nN3 G71 P4 Q1\nN4 GOTO 1\n";
 
 const std::vector<FormDeclaration> kReturnForm = {{"M99", "P"}};
-const std::vector<FormDeclaration> kHaasLatheForms = {
-    {"M99", "P"}, {"M97", "P"}, {"G70", "PQ"}, {"G71", "PQ"}, {"G72", "PQ"}, {"G73", "PQ"}};
+const std::vector<FormDeclaration> kHaasLatheForms = {{"M99", "P"},  {"M97", "P"},  {"G70", "PQ"},
+                                                      {"G71", "PQ"}, {"G72", "PQ"}, {"G73", "PQ"}};
 
 const std::string kComputedWarning =
     "prog.nc:7:8: warning: computed-target: 'P#4' computes its target, so a renumbering cannot "
@@ -388,58 +399,114 @@ struct ControlCase {
 // output, lands on the same line.
 TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
   const ControlCase cases[] = {
-      {"haas mill renumbered", {"renumber", "--control", "haas"}, kMillProgram,
+      {"haas mill renumbered",
+       {"renumber", "--control", "haas"},
+       kMillProgram,
        "%\nO1000 (MILL: LOCAL SUBPROGRAMS)\nN10 G00 G90 G54 X0 Y0\n"
        "N20 M97 P80    L2 (POCKET TWICE)\nN30 M97 P100  \nN40 IF [#100 GT 0] GOTO 20\n"
        "N50 M97 P#4\nN60 G73 Z-20. R2. Q2000 F100\nN70 M30\nN80 G01 X10. F200\nN90 M99\n"
        "N100 G01 Y10.\nN110 M99 P60\n%\n",
-       kComputedWarning, true, brenlo::test::kMillForms},
-      {"haas mill stripped", {"delete-numbers", "--control", "haas"}, kMillProgram,
+       kComputedWarning,
+       true,
+       brenlo::test::kMillForms},
+      {"haas mill stripped",
+       {"delete-numbers", "--control", "haas"},
+       kMillProgram,
        "%\nO1000 (MILL: LOCAL SUBPROGRAMS)\nG00 G90 G54 X0 Y0\nN2 M97 P100 L2 (POCKET TWICE)\n"
        "M97 P200\nIF [#100 GT 0] GOTO 2\nM97 P#4\nN6 G73 Z-20. R2. Q2000 F100\nM30\n"
        "N100 G01 X10. F200\nM99\nN200 G01 Y10.\nM99 P6\n%\n",
-       kComputedWarning, true, brenlo::test::kMillForms},
-      {"lathe renumbered", {"renumber", "--control", "fanuc-lathe"}, kLatheProgram,
+       kComputedWarning,
+       true,
+       brenlo::test::kMillForms},
+      {"lathe renumbered",
+       {"renumber", "--control", "fanuc-lathe"},
+       kLatheProgram,
        "%\nO2000 (LATHE: ROUGH AND FINISH)\nN10 G28 U0 W0\nN20 T0101 (ROUGHING)\n"
        "N30 G96 S180 M03\nN40 G00 X52. Z2.\nN50 G71 U2. R0.5\n"
        "N60 G71 P70    Q100   U0.4 W0.1 F0.25\nN70 G00 X20.\nN80 G01 Z-15. F0.1\n"
        "N90 X30. Z-25.\nN100 X52.\nN110 G04 P500\nN120 G70 P70  Q100\nN130 G28 U0 W0\n"
        "N140 M30\n%\n",
-       "", true, brenlo::test::kLatheForms},
-      {"lathe stripped", {"delete-numbers", "--control", "fanuc-lathe"}, kLatheProgram,
+       "",
+       true,
+       brenlo::test::kLatheForms},
+      {"lathe stripped",
+       {"delete-numbers", "--control", "fanuc-lathe"},
+       kLatheProgram,
        "%\nO2000 (LATHE: ROUGH AND FINISH)\nG28 U0 W0\nT0101 (ROUGHING)\nG96 S180 M03\n"
        "G00 X52. Z2.\nG71 U2. R0.5\nG71 P100 Q200 U0.4 W0.1 F0.25\nN100 G00 X20.\n"
        "G01 Z-15. F0.1\nX30. Z-25.\nN200 X52.\nG04 P500\nG70 P100 Q200\nG28 U0 W0\nM30\n%\n",
-       "", true, brenlo::test::kLatheForms},
-      {"block skip renumbered", {"renumber", "--skip-first"}, kSkippedProgram,
-       "N10 G00 X0\n/N20 G01 X5\n/N30 G01 Y5\nN40 IF [#1 EQ 0] GOTO 30\n/N50 M30\n", "", true,
-       kReturnForm, "/"},
-      {"block skip stripped", {"delete-numbers", "--skip-first"}, kSkippedProgram,
-       "G00 X0\n/G01 X5\n/N5 G01 Y5\nIF [#1 EQ 0] GOTO 5\n/M30\n", "", true, kReturnForm, "/"},
+       "",
+       true,
+       brenlo::test::kLatheForms},
+      {"block skip renumbered",
+       {"renumber", "--skip-first"},
+       kSkippedProgram,
+       "N10 G00 X0\n/N20 G01 X5\n/N30 G01 Y5\nN40 IF [#1 EQ 0] GOTO 30\n/N50 M30\n",
+       "",
+       true,
+       kReturnForm,
+       "/"},
+      {"block skip stripped",
+       {"delete-numbers", "--skip-first"},
+       kSkippedProgram,
+       "G00 X0\n/G01 X5\n/N5 G01 Y5\nIF [#1 EQ 0] GOTO 5\n/M30\n",
+       "",
+       true,
+       kReturnForm,
+       "/"},
       // Without --skip-first the skipped numbers are no line numbers: the
       // program is still renumbered, with a warning about the jump.
-      {"block skip without --skip-first", {"renumber"}, kSkippedProgram,
+      {"block skip without --skip-first",
+       {"renumber"},
+       kSkippedProgram,
        "N10 G00 X0\nN20 /N3 G01 X5\nN30 /N5 G01 Y5\nN40 IF [#1 EQ 0] GOTO 5    \nN50 /N9 M30\n",
        "prog.nc:4:17: warning: missing-target: 'GOTO 5' jumps to 5, but no line carries that "
        "number: correct the target, or number the line it means 5\n",
-       false, {}},
-      {"fanuc (the default)", {"renumber"}, kEveryForm,
-       "N10 M99 P40   \nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n", "", true, kReturnForm},
-      {"haas", {"renumber", "--control", "haas"}, kEveryForm,
-       "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P4 Q1\nN40 GOTO 10\n", "", true,
+       false,
+       {}},
+      {"fanuc (the default)",
+       {"renumber"},
+       kEveryForm,
+       "N10 M99 P40   \nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n",
+       "",
+       true,
+       kReturnForm},
+      {"haas",
+       {"renumber", "--control", "haas"},
+       kEveryForm,
+       "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P4 Q1\nN40 GOTO 10\n",
+       "",
+       true,
        brenlo::test::kMillForms},
-      {"fanuc-lathe", {"renumber", "--control", "fanuc-lathe"}, kEveryForm,
-       "N10 M99 P40   \nN20 M97 P4\nN30 G71 P40    Q10\nN40 GOTO 10\n", "", true,
+      {"fanuc-lathe",
+       {"renumber", "--control", "fanuc-lathe"},
+       kEveryForm,
+       "N10 M99 P40   \nN20 M97 P4\nN30 G71 P40    Q10\nN40 GOTO 10\n",
+       "",
+       true,
        brenlo::test::kLatheForms},
-      {"haas-lathe", {"renumber", "--control", "haas-lathe"}, kEveryForm,
-       "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P40    Q10\nN40 GOTO 10\n", "", true,
+      {"haas-lathe",
+       {"renumber", "--control", "haas-lathe"},
+       kEveryForm,
+       "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P40    Q10\nN40 GOTO 10\n",
+       "",
+       true,
        kHaasLatheForms},
-      {"generic", {"renumber", "--control", "generic"}, kEveryForm,
-       "N10 M99 P4\nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n", "", true, {}},
+      {"generic",
+       {"renumber", "--control", "generic"},
+       kEveryForm,
+       "N10 M99 P4\nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n",
+       "",
+       true,
+       {}},
       // --jump replaces GOTO in a preset, whose forms stay.
-      {"haas with --jump", {"renumber", "--control", "haas", "--jump", "JMP"},
-       "N1 M97 P3\nN2 JMP 1\nN3 GOTO 2\n", "N10 M97 P30   \nN20 JMP 10\nN30 GOTO 2\n", "",
-       false, {}},
+      {"haas with --jump",
+       {"renumber", "--control", "haas", "--jump", "JMP"},
+       "N1 M97 P3\nN2 JMP 1\nN3 GOTO 2\n",
+       "N10 M97 P30   \nN20 JMP 10\nN30 GOTO 2\n",
+       "",
+       false,
+       {}},
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.name + ": " + Join(c.args));
@@ -473,42 +540,59 @@ struct CheckCase {
 // standard output, exit 1; a clean program gives nothing and exit 0.
 TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
   const CheckCase cases[] = {
-      {"missing target", {"check"}, "N10 G00\nN20 GOTO 99\nN30 M30\n",
+      {"missing target",
+       {"check"},
+       "N10 G00\nN20 GOTO 99\nN30 M30\n",
        "prog.nc:2:5: missing-target: 'GOTO 99' jumps to 99, but no line carries that number: "
        "correct the target, or number the line it means 99\n"},
-      {"duplicate target", {"check", "--control", "haas"}, "N10 G00\nN10 G01\nN30 M97 P10\n",
+      {"duplicate target",
+       {"check", "--control", "haas"},
+       "N10 G00\nN10 G01\nN30 M97 P10\n",
        "prog.nc:3:9: duplicate-target: 'P10' jumps to 10, which lines 1 and 2 both carry: give "
        "the line it means a number of its own\n"},
-      {"computed targets", {"check", "--control", "haas"}, "N1 GOTO #5\nN2 M97 P[#1+10]\n",
+      {"computed targets",
+       {"check", "--control", "haas"},
+       "N1 GOTO #5\nN2 M97 P[#1+10]\n",
        "prog.nc:1:4: computed-target: 'GOTO #5' computes its target, so a renumbering cannot "
        "rewrite it and deleting numbers cannot tell which line it needs: check it by hand "
        "afterwards\n"
        "prog.nc:2:8: computed-target: 'P[#1+10]' computes its target, so a renumbering cannot "
        "rewrite it and deleting numbers cannot tell which line it needs: check it by hand "
        "afterwards\n"},
-      {"numbers that repeat", {"check", "--max", "30"}, "N1 G00\nN2 GOTO 1\nN3 G01\nN4 M30\n",
+      {"numbers that repeat",
+       {"check", "--max", "30"},
+       "N1 G00\nN2 GOTO 1\nN3 G01\nN4 M30\n",
        "prog.nc:4:1: numbers-repeat: renumbering would give this line 10, the number of line 1 "
        "too (the numbers start over at 10 once they pass the maximum 30), so the jumps of this "
        "text become ambiguous: raise the maximum, or lower the start or the step\n"},
-      {"retargeted jump", {"check"}, "N1 G00\nN2 GOTO 30\nN3 M30\n",
+      {"retargeted jump",
+       {"check"},
+       "N1 G00\nN2 GOTO 30\nN3 M30\n",
        "prog.nc:2:4: missing-target: 'GOTO 30' jumps to 30, but no line carries that number: "
        "correct the target, or number the line it means 30\n"
        "prog.nc:2:4: retargeted-jump: 'GOTO 30' jumps to 30, which no line carries, but "
        "renumbering would give line 3 that number and send the jump there: correct the target "
        "before renumbering\n"},
       // The numbering options decide what a renumbering would do.
-      {"no retargeting from 100 on", {"check", "--start", "100"}, "N1 G00\nN2 GOTO 30\nN3 M30\n",
+      {"no retargeting from 100 on",
+       {"check", "--start", "100"},
+       "N1 G00\nN2 GOTO 30\nN3 M30\n",
        "prog.nc:2:4: missing-target: 'GOTO 30' jumps to 30, but no line carries that number: "
        "correct the target, or number the line it means 30\n"},
       // The library counts 16-bit units; the column counts characters.
-      {"a character beyond U+FFFF before the jump", {"check"},
+      {"a character beyond U+FFFF before the jump",
+       {"check"},
        "N1 (\xF0\x9F\x94\xA7) GOTO 99\n",
        "prog.nc:1:8: missing-target: 'GOTO 99' jumps to 99, but no line carries that number: "
        "correct the target, or number the line it means 99\n"},
-      {"block-skipped numbers without --skip-first", {"check"}, kSkippedProgram,
+      {"block-skipped numbers without --skip-first",
+       {"check"},
+       kSkippedProgram,
        "prog.nc:4:17: missing-target: 'GOTO 5' jumps to 5, but no line carries that number: "
        "correct the target, or number the line it means 5\n"},
-      {"standard input", {"check", "-"}, "N1 GOTO 9\n",
+      {"standard input",
+       {"check", "-"},
+       "N1 GOTO 9\n",
        "<stdin>:1:4: missing-target: 'GOTO 9' jumps to 9, but no line carries that number: "
        "correct the target, or number the line it means 9\n",
        true},
@@ -541,8 +625,7 @@ TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
         "bad.nc:1:4: missing-target: 'GOTO 2' jumps to 2, but no line carries that number: "
         "correct the target, or number the line it means 2\n";
     EXPECT_EQ(o.out, finding + finding);
-    EXPECT_EQ(o.err,
-              "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
+    EXPECT_EQ(o.err, "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
   }
 }
 
@@ -572,21 +655,33 @@ TEST_F(CliTest, StrictRefusesAFileWithFindingsAndWritesNothingOfIt) {
       "brenlo: bad.nc: 2 jump findings (above), so --strict leaves it as it was; correct the "
       "program, or leave out --strict to renumber it anyway\n";
   const StrictCase cases[] = {
-      {{"renumber", "--strict", "bad.nc", "good.nc"}, renumbered,
-       missing + retargeted + refusedRenumbering, good, "bad.nc good.nc "},
-      {{"renumber", "--strict", "-j", "2", "good.nc", "bad.nc", "good.nc"},
-       renumbered + renumbered, missing + retargeted + refusedRenumbering, good,
+      {{"renumber", "--strict", "bad.nc", "good.nc"},
+       renumbered,
+       missing + retargeted + refusedRenumbering,
+       good,
        "bad.nc good.nc "},
-      {{"renumber", "--strict", "-i", "bad.nc", "good.nc"}, "",
-       missing + retargeted + refusedRenumbering, renumbered, "bad.nc good.nc "},
-      {{"renumber", "--strict", "bad.nc", "-o", "out.nc"}, "",
-       missing + retargeted + refusedRenumbering, good, "bad.nc good.nc "},
+      {{"renumber", "--strict", "-j", "2", "good.nc", "bad.nc", "good.nc"},
+       renumbered + renumbered,
+       missing + retargeted + refusedRenumbering,
+       good,
+       "bad.nc good.nc "},
+      {{"renumber", "--strict", "-i", "bad.nc", "good.nc"},
+       "",
+       missing + retargeted + refusedRenumbering,
+       renumbered,
+       "bad.nc good.nc "},
+      {{"renumber", "--strict", "bad.nc", "-o", "out.nc"},
+       "",
+       missing + retargeted + refusedRenumbering,
+       good,
+       "bad.nc good.nc "},
       // Deleting numbers cannot send a jump elsewhere: one finding.
-      {{"delete-numbers", "--strict", "-i", "good.nc", "bad.nc"}, "",
-       missing +
-           "brenlo: bad.nc: 1 jump finding (above), so --strict leaves it as it was; correct "
-           "the program, or leave out --strict to delete its numbers anyway\n",
-       "N1 G00\nGOTO 1\n", "bad.nc good.nc "},
+      {{"delete-numbers", "--strict", "-i", "good.nc", "bad.nc"},
+       "",
+       missing + "brenlo: bad.nc: 1 jump finding (above), so --strict leaves it as it was; correct "
+                 "the program, or leave out --strict to delete its numbers anyway\n",
+       "N1 G00\nGOTO 1\n",
+       "bad.nc good.nc "},
   };
   for (const StrictCase& c : cases) {
     SCOPED_TRACE(Join(c.args));
@@ -622,8 +717,7 @@ TEST_F(CliTest, PipesFilesOutputFilesAndInPlace) {
   const std::string renumberedB = "N10 G01\nN20 M30\n";
 
   // A pipe, with no FILE and with "-".
-  for (const auto& args : {std::vector<std::string>{"renumber"},
-                           std::vector<std::string>{"renumber", "-"}}) {
+  for (const auto& args : {std::vector<std::string>{"renumber"}, std::vector<std::string>{"renumber", "-"}}) {
     Launch pipe;
     pipe.input = a;
     const Outcome o = Run(args, pipe);
@@ -766,9 +860,9 @@ TEST_F(CliTest, EveryEncodingRoundTrips) {
 }
 
 struct BadInputCase {
-  std::string name;          // what the case is about
+  std::string name;  // what the case is about
   std::vector<std::string> args;
-  std::string message;       // the whole of standard error
+  std::string message;  // the whole of standard error
   Launch launch;
 };
 
@@ -778,7 +872,10 @@ TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
   Write("good.nc", "N1 G00\n");
   Write("nul.nc", "N1 G00\nN2\0X1\n"s);
   Write("latin.nc", "N1 (\xE9)\n");
-  Write("odd.nc", "\xFF\xFE" "N\0" "1"s);
+  Write("odd.nc",
+        "\xFF\xFE"
+        "N\0"
+        "1"s);
   Write("secret.nc", "N1\n", 0000);
   Write("locked.nc", "N1\n", 0444);
   ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
@@ -795,54 +892,74 @@ TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
       "; a program text ends at its first NUL, so everything after it would be lost. Remove "
       "the NUL, or name the file's encoding with --encoding\n";
   const BadInputCase cases[] = {
-      {"a NUL character", {"renumber", "nul.nc"},
-       "brenlo: nul.nc: holds a NUL character (U+0000) at byte offset 9 (line 2)" + nul, {}},
-      {"a NUL character on standard input", {"upper"},
+      {"a NUL character",
+       {"renumber", "nul.nc"},
+       "brenlo: nul.nc: holds a NUL character (U+0000) at byte offset 9 (line 2)" + nul,
+       {}},
+      {"a NUL character on standard input",
+       {"upper"},
        "brenlo: standard input: holds a NUL character (U+0000) at byte offset 1 (line 1)" + nul,
        Piped("A\0"s)},
-      {"bytes invalid in the named encoding", {"renumber", "--encoding", "utf-8", "latin.nc"},
+      {"bytes invalid in the named encoding",
+       {"renumber", "--encoding", "utf-8", "latin.nc"},
        "brenlo: latin.nc: is not valid UTF-8 at byte offset 4 (line 1); name the file's "
-       "encoding with --encoding (latin1 takes any byte)\n", {}},
+       "encoding with --encoding (latin1 takes any byte)\n",
+       {}},
       {"a result that the file's encoding cannot hold",
        {"skip", "--skip-mark", "\xE2\x82\xAC", "latin.nc"},
        "brenlo: latin.nc: the result holds U+20AC on line 1, which latin1 cannot hold; use only "
-       "latin1 characters in the options, or convert the file to UTF-8 first\n", {}},
-      {"an odd number of UTF-16 bytes", {"upper", "odd.nc"},
+       "latin1 characters in the options, or convert the file to UTF-8 first\n",
+       {}},
+      {"an odd number of UTF-16 bytes",
+       {"upper", "odd.nc"},
        "brenlo: odd.nc: has an odd number of bytes (5), so it cannot be UTF-16LE: the byte at "
-       "offset 4 has no partner. Name the file's encoding with --encoding\n", {}},
-      {"a missing file", {"renumber", "missing.nc"},
-       "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n", {}},
-      {"a folder", {"renumber", "folder"},
-       "brenlo: folder: is a folder; name the programs in it (e.g. folder/*.nc)\n", {}},
-      {"a folder with -i", {"renumber", "-i", "folder"},
+       "offset 4 has no partner. Name the file's encoding with --encoding\n",
+       {}},
+      {"a missing file",
+       {"renumber", "missing.nc"},
+       "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n",
+       {}},
+      {"a folder",
+       {"renumber", "folder"},
+       "brenlo: folder: is a folder; name the programs in it (e.g. folder/*.nc)\n",
+       {}},
+      {"a folder with -i",
+       {"renumber", "-i", "folder"},
        "brenlo: folder: is a folder; -i edits files, so name the programs in it (e.g. "
-       "folder/*.nc)\n", {}},
-      {"a FIFO with -i", {"renumber", "-i", "fifo"},
+       "folder/*.nc)\n",
+       {}},
+      {"a FIFO with -i",
+       {"renumber", "-i", "fifo"},
        "brenlo: fifo: is a FIFO, which cannot be edited in place; -i edits regular files only "
-       "(without -i it is read like any stream)\n", {}},
-      {"an unreadable file", {"renumber", "secret.nc"},
+       "(without -i it is read like any stream)\n",
+       {}},
+      {"an unreadable file",
+       {"renumber", "secret.nc"},
        "brenlo: secret.nc: cannot be opened: Permission denied; check its permissions\n",
        unprivileged},
-      {"an unwritable file with -i", {"renumber", "-i", "locked.nc"},
+      {"an unwritable file with -i",
+       {"renumber", "-i", "locked.nc"},
        "brenlo: locked.nc: is not writable (Permission denied); -i leaves it alone. Make it "
        "writable first (chmod u+w) if it should be edited\n",
        unprivileged},
-      {"a read-only folder with -i", {"renumber", "-i", "ro/prog.nc"},
-       "brenlo: ro/prog.nc: cannot be written: no temporary file can be created in " +
-           Path("ro") +
+      {"a read-only folder with -i",
+       {"renumber", "-i", "ro/prog.nc"},
+       "brenlo: ro/prog.nc: cannot be written: no temporary file can be created in " + Path("ro") +
            " (Permission denied); the new contents are written beside the file first, so its "
            "folder must be writable; the file was left as it was\n",
        unprivileged},
-      {"a full disk with -i", {"renumber", "-i", "good.nc"},
+      {"a full disk with -i",
+       {"renumber", "-i", "good.nc"},
        "brenlo: good.nc: cannot be written: File too large; a file-size limit (ulimit -f) "
        "stops the write; the file was left as it was\n",
        smallFiles},
-      {"a full disk with -o", {"renumber", "good.nc", "-o", "/dev/full"},
+      {"a full disk with -o",
+       {"renumber", "good.nc", "-o", "/dev/full"},
        "brenlo: good.nc: the output /dev/full cannot be written: No space left on device; free "
-       "some disk space and try again\n", {}},
+       "some disk space and try again\n",
+       {}},
   };
-  const char* const kFiles[] = {"good.nc", "nul.nc", "latin.nc", "odd.nc", "locked.nc",
-                                "ro/prog.nc"};
+  const char* const kFiles[] = {"good.nc", "nul.nc", "latin.nc", "odd.nc", "locked.nc", "ro/prog.nc"};
   const std::string before = Listing();
   for (const BadInputCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -867,8 +984,7 @@ TEST_F(CliTest, AFailedFileDoesNotStopTheOthers) {
     const Outcome o = Run({"renumber", "-j", jobs, "a.nc", "missing.nc", "b.nc"});
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.out, "N10 A\nN10 B\n");
-    EXPECT_EQ(o.err,
-              "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
+    EXPECT_EQ(o.err, "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
   }
   Launch full;
   full.stdoutPath = "/dev/full";
@@ -883,9 +999,7 @@ TEST_F(CliTest, AFailedFileDoesNotStopTheOthers) {
 // Refused from its size, before it is read: the sparse file reads as zeros,
 // which would otherwise be refused as NUL characters.
 TEST_F(CliTest, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
-  {
-    std::ofstream(Path("huge.nc"));
-  }
+  { std::ofstream(Path("huge.nc")); }
   fs::resize_file(Path("huge.nc"), std::uintmax_t{200} << 20);
   Launch limited;
   limited.addressSpaceLimit = rlim_t{512} << 20;
@@ -976,8 +1090,7 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
   const UsageCase cases[] = {
       {{}, "brenlo: name an operation: " + ops + " (see brenlo --help)\n"},
       {{"frobnicate", "a.nc"},
-       "brenlo: unknown operation 'frobnicate'; the operations are " + ops +
-           " (see brenlo --help)\n"},
+       "brenlo: unknown operation 'frobnicate'; the operations are " + ops + " (see brenlo --help)\n"},
       {{"--bogus", "renumber"},
        "brenlo: the operation comes first: brenlo OPERATION [OPTIONS] [FILE...] (see brenlo "
        "--help)\n"},
@@ -991,8 +1104,7 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
        "brenlo: --step: a decimal integer is needed, not '0x10' (see brenlo renumber --help)\n"},
       {{"renumber", "--max", "99999999999", "a.nc"},
        "brenlo: Could not convert: --max = 99999999999 (see brenlo renumber --help)\n"},
-      {{"renumber", "a.nc", "--start"},
-       "brenlo: --start: 1 required INT missing (see brenlo renumber --help)\n"},
+      {{"renumber", "a.nc", "--start"}, "brenlo: --start: 1 required INT missing (see brenlo renumber --help)\n"},
       {{"renumber", "--digits", "41", "a.nc"},
        "brenlo: --digits: Value 41 not in range 0 to 40 (see brenlo renumber --help)\n"},
       {{"upper", "--encoding", "utf-7", "a.nc"},
@@ -1008,23 +1120,20 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
        "brenlo: --skip-mark holds a character above U+FFFF; the library works in 16-bit "
        "characters, so give characters of the Basic Multilingual Plane (see brenlo skip "
        "--help)\n"},
-      {{"skip", "--skip-mark", "\xE9", "a.nc"},
-       "brenlo: --skip-mark is not valid UTF-8 (see brenlo skip --help)\n"},
+      {{"skip", "--skip-mark", "\xE9", "a.nc"}, "brenlo: --skip-mark is not valid UTF-8 (see brenlo skip --help)\n"},
       {{"renumber", "-o", "out.nc", "a.nc", "b.nc"},
        "brenlo: -o writes the output of one input, but 2 were given; use -i to edit several "
        "files in place (see brenlo renumber --help)\n"},
       {{"renumber", "-o", "./a.nc", "a.nc"},
        "brenlo: -o names the input itself (./a.nc); use -i to edit a file in place (see brenlo "
        "renumber --help)\n"},
-      {{"renumber", "-o", "", "a.nc"},
-       "brenlo: -o needs the name of the file to write (see brenlo renumber --help)\n"},
+      {{"renumber", "-o", "", "a.nc"}, "brenlo: -o needs the name of the file to write (see brenlo renumber --help)\n"},
       {{"renumber", "-i", "-o", "out.nc", "a.nc"},
        "brenlo: --output excludes --in-place (see brenlo renumber --help)\n"},
       {{"renumber", "-i"},
        "brenlo: -i edits files in place, so it needs FILE arguments (see brenlo renumber "
        "--help)\n"},
-      {{"renumber", "-i", "-"},
-       "brenlo: -i cannot edit standard input (-) in place (see brenlo renumber --help)\n"},
+      {{"renumber", "-i", "-"}, "brenlo: -i cannot edit standard input (-) in place (see brenlo renumber --help)\n"},
       {{"renumber", "-j", "-1", "a.nc"},
        "brenlo: --jobs: Value -1 not in range 0 to 1024 (see brenlo renumber --help)\n"},
       {{"renumber", "--progress", "--no-progress", "a.nc"},
@@ -1032,14 +1141,12 @@ TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
       {{"renumber", "--control", "bogus", "a.nc"},
        "brenlo: --control: bogus not in {fanuc,haas,fanuc-lathe,haas-lathe,generic} (see "
        "brenlo renumber --help)\n"},
-      {{"check", "--control"},
-       "brenlo: --control: 1 required NAME missing (see brenlo check --help)\n"},
+      {{"check", "--control"}, "brenlo: --control: 1 required NAME missing (see brenlo check --help)\n"},
       {{"upper", "--control", "haas", "a.nc"},
        "brenlo: The following argument was not expected: --control (see brenlo upper --help)\n"},
       {{"check", "--strict", "a.nc"},
        "brenlo: The following argument was not expected: --strict (see brenlo check --help)\n"},
-      {{"check", "-i", "a.nc"},
-       "brenlo: The following argument was not expected: -i (see brenlo check --help)\n"},
+      {{"check", "-i", "a.nc"}, "brenlo: The following argument was not expected: -i (see brenlo check --help)\n"},
   };
   for (const UsageCase& c : cases) {
     SCOPED_TRACE(Join(c.args));
@@ -1074,25 +1181,62 @@ TEST_F(CliTest, HelpAndVersion) {
     if (!blank || flat.empty() || flat.back() != ' ') flat += blank ? ' ' : ch;
   }
   o.out = flat;
-  for (const char* word :
-       {"renumber ", "delete-numbers ", "comment ", "uncomment ", "skip ", "unskip ", "space ",
-        "tab ", "compact ", "upper ", "lower ", "delete-empty ", "--address TEXT",
-        "(default: 'N')", "--start INT", "(default: 10)", "--step INT", "--max INT",
-        "(default: 99999)", "--digits INT", "--filter TEXT", "(default: '%:O(')", "--jump TEXT",
-        "(default: 'GOTO')", "--comment TEXT", "(default: '()')", "--skip-mark TEXT",
-        "(default: '/')", "-o, --output PATH", "-i, --in-place", "-j, --jobs N", "(default: 1)",
-        "--encoding NAME", "(default: 'auto')", "--progress", "--no-progress", "--version",
-        "Exit status: 0", "brenlo renumber -i *.nc", "check ", "--control NAME",
-        "(default: 'fanuc')", "fanuc-lathe", "haas-lathe", "generic", "--skip-first", "--strict",
-        "FILE:LINE:COLUMN: kind: message", "FILE:LINE:COLUMN: warning: kind: message",
-        "brenlo check --control haas *.nc"}) {
+  for (const char* word : {"renumber ",
+                           "delete-numbers ",
+                           "comment ",
+                           "uncomment ",
+                           "skip ",
+                           "unskip ",
+                           "space ",
+                           "tab ",
+                           "compact ",
+                           "upper ",
+                           "lower ",
+                           "delete-empty ",
+                           "--address TEXT",
+                           "(default: 'N')",
+                           "--start INT",
+                           "(default: 10)",
+                           "--step INT",
+                           "--max INT",
+                           "(default: 99999)",
+                           "--digits INT",
+                           "--filter TEXT",
+                           "(default: '%:O(')",
+                           "--jump TEXT",
+                           "(default: 'GOTO')",
+                           "--comment TEXT",
+                           "(default: '()')",
+                           "--skip-mark TEXT",
+                           "(default: '/')",
+                           "-o, --output PATH",
+                           "-i, --in-place",
+                           "-j, --jobs N",
+                           "(default: 1)",
+                           "--encoding NAME",
+                           "(default: 'auto')",
+                           "--progress",
+                           "--no-progress",
+                           "--version",
+                           "Exit status: 0",
+                           "brenlo renumber -i *.nc",
+                           "check ",
+                           "--control NAME",
+                           "(default: 'fanuc')",
+                           "fanuc-lathe",
+                           "haas-lathe",
+                           "generic",
+                           "--skip-first",
+                           "--strict",
+                           "FILE:LINE:COLUMN: kind: message",
+                           "FILE:LINE:COLUMN: warning: kind: message",
+                           "brenlo check --control haas *.nc"}) {
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
   }
   o = Run({"renumber", "--help"});
   EXPECT_EQ(o.status, 0);
   EXPECT_NE(o.out.find("--digits INT"), std::string::npos);
-  EXPECT_NE(o.out.find("Example:\n  brenlo renumber --start 100 --step 5 a.nc > b.nc\n"),
-            std::string::npos);
+  EXPECT_NE(o.out.find("Example:\n  brenlo renumber --start 100 --step 5 a.nc > b.nc\n"), std::string::npos);
   EXPECT_EQ(o.out.find("--comment TEXT"), std::string::npos);
 
   // check writes no program: no output options; its help names the kinds.
@@ -1102,8 +1246,8 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_NE(o.out.find("--skip-first"), std::string::npos);
   EXPECT_EQ(o.out.find("\n  -o, --output"), std::string::npos);
   EXPECT_EQ(o.out.find("\n  --strict"), std::string::npos);
-  for (const char* kind : {"missing-target", "duplicate-target", "computed-target",
-                           "numbers-repeat", "retargeted-jump"}) {
+  for (const char* kind :
+       {"missing-target", "duplicate-target", "computed-target", "numbers-repeat", "retargeted-jump"}) {
     EXPECT_NE(o.out.find(kind), std::string::npos) << kind;
   }
 

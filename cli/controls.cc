@@ -22,10 +22,8 @@ struct ControlInfo {
 };
 
 constexpr ControlInfo kControls[] = {
-    {"fanuc", Control::kFanuc, false, false, true},
-    {"haas", Control::kHaas, true, false, true},
-    {"fanuc-lathe", Control::kFanucLathe, false, true, true},
-    {"haas-lathe", Control::kHaasLathe, true, true, true},
+    {"fanuc", Control::kFanuc, false, false, true},           {"haas", Control::kHaas, true, false, true},
+    {"fanuc-lathe", Control::kFanucLathe, false, true, true}, {"haas-lathe", Control::kHaasLathe, true, true, true},
     {"generic", Control::kGeneric, false, false, false},
 };
 

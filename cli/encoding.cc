@@ -15,8 +15,7 @@ namespace {
 constexpr std::size_t kBlock = 4096;
 
 std::string Where(std::size_t byteOffset, std::size_t lineEnds) {
-  return "at byte offset " + std::to_string(byteOffset) + " (line " + std::to_string(lineEnds + 1) +
-         ")";
+  return "at byte offset " + std::to_string(byteOffset) + " (line " + std::to_string(lineEnds + 1) + ")";
 }
 
 Status NulError(std::size_t byteOffset, std::size_t lineEnds) {
@@ -41,9 +40,7 @@ std::size_t Utf8Sequence(const unsigned char* s, std::size_t avail, std::uint32_
     *cp = b0;
     return 1;
   }
-  auto cont = [&](std::size_t k, unsigned lo, unsigned hi) {
-    return k < avail && s[k] >= lo && s[k] <= hi;
-  };
+  auto cont = [&](std::size_t k, unsigned lo, unsigned hi) { return k < avail && s[k] >= lo && s[k] <= hi; };
   if (b0 >= 0xC2 && b0 <= 0xDF) {
     if (!cont(1, 0x80, 0xBF)) return 0;
     *cp = ((b0 & 0x1Fu) << 6) | (s[1] & 0x3Fu);
@@ -173,8 +170,8 @@ std::size_t UnitsBeforeNul(const char16_t* p) {
 // bytes before it writes, and never writes more bytes than it has read.
 // `base` is the byte offset of src[0] in the file, for messages.
 template <bool kUtf8>
-Status DecodeEightBit(const unsigned char* src, std::size_t count, std::size_t base,
-                      char16_t* dst, std::size_t* length, std::size_t* lineEnds) {
+Status DecodeEightBit(const unsigned char* src, std::size_t count, std::size_t base, char16_t* dst, std::size_t* length,
+                      std::size_t* lineEnds) {
   std::size_t i = 0;  // units written
   std::size_t j = 0;  // bytes read
   std::size_t lines = 0;
@@ -254,22 +251,18 @@ bool Grow(BigBuffer& out, std::size_t need) {
   return out.Resize(size);
 }
 
-Status OutOfMemory() {
-  return Status::Error("not enough memory to hold the result; free some memory and try again");
-}
+Status OutOfMemory() { return Status::Error("not enough memory to hold the result; free some memory and try again"); }
 
 Status Unencodable(char16_t c, Encoding encoding, std::size_t lineEnds) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(c));
   if (encoding == Encoding::kLatin1) {
-    return Status::Error("the result holds U+" + std::string(hex) + " on line " +
-                         std::to_string(lineEnds + 1) +
+    return Status::Error("the result holds U+" + std::string(hex) + " on line " + std::to_string(lineEnds + 1) +
                          ", which latin1 cannot hold; use only latin1 characters in the "
                          "options, or convert the file to UTF-8 first");
   }
   return Status::Error("the result holds a lone surrogate U+" + std::string(hex) + " on line " +
-                       std::to_string(lineEnds + 1) +
-                       ", which UTF-8 cannot hold");
+                       std::to_string(lineEnds + 1) + ", which UTF-8 cannot hold");
 }
 
 }  // namespace
@@ -285,14 +278,10 @@ std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name) {
 
 const char* EncodingName(Encoding encoding) {
   switch (encoding) {
-    case Encoding::kUtf8:
-      return "UTF-8";
-    case Encoding::kLatin1:
-      return "latin1";
-    case Encoding::kUtf16Le:
-      return "UTF-16LE";
-    case Encoding::kUtf16Be:
-      return "UTF-16BE";
+    case Encoding::kUtf8: return "UTF-8";
+    case Encoding::kLatin1: return "latin1";
+    case Encoding::kUtf16Le: return "UTF-16LE";
+    case Encoding::kUtf16Be: return "UTF-16BE";
   }
   return "?";
 }
@@ -304,14 +293,10 @@ TextFormat DetectFormat(const unsigned char* bytes, std::size_t size, EncodingCh
       if (StartsWith(bytes, size, kUtf16LeBom)) return {Encoding::kUtf16Le, true};
       if (StartsWith(bytes, size, kUtf16BeBom)) return {Encoding::kUtf16Be, true};
       return {IsValidUtf8(bytes, size) ? Encoding::kUtf8 : Encoding::kLatin1, false};
-    case EncodingChoice::kUtf8:
-      return {Encoding::kUtf8, StartsWith(bytes, size, kUtf8Bom)};
-    case EncodingChoice::kLatin1:
-      return {Encoding::kLatin1, false};
-    case EncodingChoice::kUtf16Le:
-      return {Encoding::kUtf16Le, StartsWith(bytes, size, kUtf16LeBom)};
-    case EncodingChoice::kUtf16Be:
-      return {Encoding::kUtf16Be, StartsWith(bytes, size, kUtf16BeBom)};
+    case EncodingChoice::kUtf8: return {Encoding::kUtf8, StartsWith(bytes, size, kUtf8Bom)};
+    case EncodingChoice::kLatin1: return {Encoding::kLatin1, false};
+    case EncodingChoice::kUtf16Le: return {Encoding::kUtf16Le, StartsWith(bytes, size, kUtf16LeBom)};
+    case EncodingChoice::kUtf16Be: return {Encoding::kUtf16Be, StartsWith(bytes, size, kUtf16BeBom)};
   }
   return {};
 }
@@ -321,9 +306,8 @@ Status DecodeText(InputBytes& input, TextFormat format, DecodedText* out) {
   out->format = format;
   if (format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be) {
     if (input.size % 2 != 0) {
-      return Status::Error("has an odd number of bytes (" + std::to_string(input.size) +
-                           "), so it cannot be " + EncodingName(format.encoding) +
-                           ": the byte at offset " + std::to_string(input.size - 1) +
+      return Status::Error("has an odd number of bytes (" + std::to_string(input.size) + "), so it cannot be " +
+                           EncodingName(format.encoding) + ": the byte at offset " + std::to_string(input.size - 1) +
                            " has no partner. Name the file's encoding with --encoding");
     }
     char16_t* units = reinterpret_cast<char16_t*>(input.buffer.data() + input.offset);
@@ -340,10 +324,8 @@ Status DecodeText(InputBytes& input, TextFormat format, DecodedText* out) {
   char16_t* dst = reinterpret_cast<char16_t*>(input.buffer.data());
   Status status =
       format.encoding == Encoding::kUtf8
-          ? DecodeEightBit<true>(input.bytes() + bom, input.size - bom, bom, dst, &out->length,
-                                 &out->lineEnds)
-          : DecodeEightBit<false>(input.bytes() + bom, input.size - bom, bom, dst, &out->length,
-                                  &out->lineEnds);
+          ? DecodeEightBit<true>(input.bytes() + bom, input.size - bom, bom, dst, &out->length, &out->lineEnds)
+          : DecodeEightBit<false>(input.bytes() + bom, input.size - bom, bom, dst, &out->length, &out->lineEnds);
   if (!status.ok()) return status;
   out->text = dst;
   return Status::Ok();
@@ -380,9 +362,7 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
     pos = mark.size();
   }
   // Bytes one code unit can take at most (a surrogate pair: 4 for 2 units).
-  const std::size_t widest = format.encoding == Encoding::kUtf8     ? 3
-                             : format.encoding == Encoding::kLatin1 ? 1
-                                                                    : 2;
+  const std::size_t widest = format.encoding == Encoding::kUtf8 ? 3 : format.encoding == Encoding::kLatin1 ? 1 : 2;
   const bool bigEndian = format.encoding == Encoding::kUtf16Be;
   const char16_t* p = text;
   for (;;) {

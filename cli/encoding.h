@@ -53,9 +53,7 @@ struct InputBytes {
   std::size_t offset = 0;
   std::size_t size = 0;
 
-  const unsigned char* bytes() const {
-    return reinterpret_cast<const unsigned char*>(buffer.data()) + offset;
-  }
+  const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(buffer.data()) + offset; }
 };
 
 // A decoded text: `length` code units and a NUL after them, inside the

@@ -50,25 +50,30 @@ struct DecodeCase {
 TEST(EncodingTest, DecodesAndRoundTripsByteForByte) {
   const DecodeCase cases[] = {
       {"", EncodingChoice::kAuto, Encoding::kUtf8, false, u"", 0},
-      {"N10 G01 X5\r\nM30\r\n", EncodingChoice::kAuto, Encoding::kUtf8, false,
-       u"N10 G01 X5\r\nM30\r\n", 2},
-      {"(D\xC3\xBCse \xE2\x82\xAC \xF0\x9F\x94\xA7)\n", EncodingChoice::kAuto, Encoding::kUtf8,
-       false, u"(D\u00FCse \u20AC \U0001F527)\n", 1},
+      {"N10 G01 X5\r\nM30\r\n", EncodingChoice::kAuto, Encoding::kUtf8, false, u"N10 G01 X5\r\nM30\r\n", 2},
+      {"(D\xC3\xBCse \xE2\x82\xAC \xF0\x9F\x94\xA7)\n", EncodingChoice::kAuto, Encoding::kUtf8, false,
+       u"(D\u00FCse \u20AC \U0001F527)\n", 1},
       {"\xEF\xBB\xBFG01\n", EncodingChoice::kAuto, Encoding::kUtf8, true, u"G01\n", 1},
       {"\xEF\xBB\xBF", EncodingChoice::kAuto, Encoding::kUtf8, true, u"", 0},
-      {"(D\xFCse)\n\xA7", EncodingChoice::kAuto, Encoding::kLatin1, false, u"(D\u00FCse)\n\u00A7",
-       1},
+      {"(D\xFCse)\n\xA7", EncodingChoice::kAuto, Encoding::kLatin1, false, u"(D\u00FCse)\n\u00A7", 1},
       {"\xC3\xBC", EncodingChoice::kLatin1, Encoding::kLatin1, false, u"\u00C3\u00BC", 0},
-      {"\xEF\xBB\xBF" "A", EncodingChoice::kLatin1, Encoding::kLatin1, false,
-       u"\u00EF\u00BB\u00BF" u"A", 0},
-      {"\xFF\xFEG\0\n\0\xAC\x20"s, EncodingChoice::kAuto, Encoding::kUtf16Le, true, u"G\n\u20AC",
-       1},
-      {"\xFE\xFF\0G\0\n\x20\xAC"s, EncodingChoice::kAuto, Encoding::kUtf16Be, true, u"G\n\u20AC",
-       1},
+      {"\xEF\xBB\xBF"
+       "A",
+       EncodingChoice::kLatin1, Encoding::kLatin1, false,
+       u"\u00EF\u00BB\u00BF"
+       u"A",
+       0},
+      {"\xFF\xFEG\0\n\0\xAC\x20"s, EncodingChoice::kAuto, Encoding::kUtf16Le, true, u"G\n\u20AC", 1},
+      {"\xFE\xFF\0G\0\n\x20\xAC"s, EncodingChoice::kAuto, Encoding::kUtf16Be, true, u"G\n\u20AC", 1},
       {"G\0\n\0"s, EncodingChoice::kUtf16Le, Encoding::kUtf16Le, false, u"G\n", 1},
       {"\0G\0\n"s, EncodingChoice::kUtf16Be, Encoding::kUtf16Be, false, u"G\n", 1},
       // A lone surrogate passes through UTF-16 untouched.
-      {"\x00\xD8" "A\0"s, EncodingChoice::kUtf16Le, Encoding::kUtf16Le, false, u"\xD800" u"A", 0},
+      {"\x00\xD8"
+       "A\0"s,
+       EncodingChoice::kUtf16Le, Encoding::kUtf16Le, false,
+       u"\xD800"
+       u"A",
+       0},
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(Printable(c.bytes));
@@ -140,25 +145,21 @@ TEST(EncodingTest, RefusesWithTheOffset) {
       "the NUL, or name the file's encoding with --encoding";
   const std::string utf8 = "; name the file's encoding with --encoding (latin1 takes any byte)";
   const RefusalCase cases[] = {
-      {"G01\nX\0Y"s, EncodingChoice::kAuto,
-       "holds a NUL character (U+0000) at byte offset 5 (line 2)" + nul},
-      {"\xE9\n\n\0"s, EncodingChoice::kAuto,
-       "holds a NUL character (U+0000) at byte offset 3 (line 3)" + nul},
-      {"\xEF\xBB\xBF\0"s, EncodingChoice::kUtf8,
-       "holds a NUL character (U+0000) at byte offset 3 (line 1)" + nul},
-      {"\xFF\xFE" "A\0\n\0\0\0"s, EncodingChoice::kAuto,
-       "holds a NUL character (U+0000) at byte offset 6 (line 2)" + nul},
-      {"\0\0"s, EncodingChoice::kUtf16Be,
-       "holds a NUL character (U+0000) at byte offset 0 (line 1)" + nul},
+      {"G01\nX\0Y"s, EncodingChoice::kAuto, "holds a NUL character (U+0000) at byte offset 5 (line 2)" + nul},
+      {"\xE9\n\n\0"s, EncodingChoice::kAuto, "holds a NUL character (U+0000) at byte offset 3 (line 3)" + nul},
+      {"\xEF\xBB\xBF\0"s, EncodingChoice::kUtf8, "holds a NUL character (U+0000) at byte offset 3 (line 1)" + nul},
+      {"\xFF\xFE"
+       "A\0\n\0\0\0"s,
+       EncodingChoice::kAuto, "holds a NUL character (U+0000) at byte offset 6 (line 2)" + nul},
+      {"\0\0"s, EncodingChoice::kUtf16Be, "holds a NUL character (U+0000) at byte offset 0 (line 1)" + nul},
       {"G01 \xE9\n", EncodingChoice::kUtf8, "is not valid UTF-8 at byte offset 4 (line 1)" + utf8},
-      {"\xEF\xBB\xBFG\n\xC3", EncodingChoice::kAuto,
-       "is not valid UTF-8 at byte offset 5 (line 2)" + utf8},
+      {"\xEF\xBB\xBFG\n\xC3", EncodingChoice::kAuto, "is not valid UTF-8 at byte offset 5 (line 2)" + utf8},
       {"\xC0\xAF", EncodingChoice::kUtf8, "is not valid UTF-8 at byte offset 0 (line 1)" + utf8},
-      {"A\xED\xA0\x80", EncodingChoice::kUtf8,
-       "is not valid UTF-8 at byte offset 1 (line 1)" + utf8},
-      {"\xF4\x90\x80\x80", EncodingChoice::kUtf8,
-       "is not valid UTF-8 at byte offset 0 (line 1)" + utf8},
-      {"\xFF\xFE" "A", EncodingChoice::kAuto,
+      {"A\xED\xA0\x80", EncodingChoice::kUtf8, "is not valid UTF-8 at byte offset 1 (line 1)" + utf8},
+      {"\xF4\x90\x80\x80", EncodingChoice::kUtf8, "is not valid UTF-8 at byte offset 0 (line 1)" + utf8},
+      {"\xFF\xFE"
+       "A",
+       EncodingChoice::kAuto,
        "has an odd number of bytes (3), so it cannot be UTF-16LE: the byte at offset 2 has no "
        "partner. Name the file's encoding with --encoding"},
       {"\0A\0"s, EncodingChoice::kUtf16Be,
@@ -184,10 +185,10 @@ TEST(EncodingTest, RefusesResultsTheEncodingCannotHold) {
       {u"A\n\u20AC", Encoding::kLatin1,
        "the result holds U+20AC on line 2, which latin1 cannot hold; use only latin1 "
        "characters in the options, or convert the file to UTF-8 first"},
-      {u"A\xDC00", Encoding::kUtf8,
-       "the result holds a lone surrogate U+DC00 on line 1, which UTF-8 cannot hold"},
-      {u"\xD800" u"A", Encoding::kUtf8,
-       "the result holds a lone surrogate U+D800 on line 1, which UTF-8 cannot hold"},
+      {u"A\xDC00", Encoding::kUtf8, "the result holds a lone surrogate U+DC00 on line 1, which UTF-8 cannot hold"},
+      {u"\xD800"
+       u"A",
+       Encoding::kUtf8, "the result holds a lone surrogate U+D800 on line 1, which UTF-8 cannot hold"},
   };
   for (const Case& c : cases) {
     BigBuffer out;

@@ -30,9 +30,8 @@ std::string Amount(std::size_t bytes) {
 // `size` is the whole input's size, or for a stream what has been read when
 // the bound was passed (`more`: the input goes on).
 Status TooLarge(std::size_t size, std::size_t budget, bool more) {
-  return Status::Error("is too large to handle: " + std::string(more ? "more than " : "") +
-                       std::to_string(size) + " bytes need about " +
-                       Amount(MemoryNeeded(size)) + " of memory, and only " + Amount(budget) +
+  return Status::Error("is too large to handle: " + std::string(more ? "more than " : "") + std::to_string(size) +
+                       " bytes need about " + Amount(MemoryNeeded(size)) + " of memory, and only " + Amount(budget) +
                        " are available; free some memory, raise the memory limit, or split "
                        "the program into smaller files");
 }
@@ -79,8 +78,8 @@ std::size_t StatmBytes(int index) {
   FILE* f = std::fopen("/proc/self/statm", "re");
   if (f == nullptr) return 0;
   unsigned long long fields[7] = {};
-  const int got = std::fscanf(f, "%llu %llu %llu %llu %llu %llu %llu", &fields[0], &fields[1],
-                              &fields[2], &fields[3], &fields[4], &fields[5], &fields[6]);
+  const int got = std::fscanf(f, "%llu %llu %llu %llu %llu %llu %llu", &fields[0], &fields[1], &fields[2], &fields[3],
+                              &fields[4], &fields[5], &fields[6]);
   std::fclose(f);
   if (got <= index) return 0;
   return static_cast<std::size_t>(fields[index]) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -162,9 +161,7 @@ Status WriteError(int err) {
 
 }  // namespace
 
-std::size_t MemoryNeeded(std::size_t size) {
-  return size > kUnlimited / 4 ? kUnlimited : 4 * size;
-}
+std::size_t MemoryNeeded(std::size_t size) { return size > kUnlimited / 4 ? kUnlimited : 4 * size; }
 
 std::size_t MemoryAvailable() {
   std::size_t available = kUnlimited;
@@ -221,13 +218,11 @@ Status ReadAll(int fd, std::size_t sizeHint, std::size_t budget, InputBytes* out
   return Status::Ok();
 }
 
-Status OpenForEdit(const std::string& path, int* fd, std::string* target, FileMetadata* meta,
-                   std::size_t* size) {
+Status OpenForEdit(const std::string& path, int* fd, std::string* target, FileMetadata* meta, std::size_t* size) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return OpenError("cannot be opened", errno);
   if (S_ISDIR(st.st_mode)) {
-    return Status::Error("is a folder; -i edits files, so name the programs in it (e.g. " + path +
-                         "/*.nc)");
+    return Status::Error("is a folder; -i edits files, so name the programs in it (e.g. " + path + "/*.nc)");
   }
   if (!S_ISREG(st.st_mode)) {
     return Status::Error(std::string("is ") + KindOf(st.st_mode) +
@@ -295,8 +290,7 @@ Status WriteAll(int fd, const char* data, std::size_t size) {
   return Status::Ok();
 }
 
-Status ReplaceFile(const std::string& target, const char* data, std::size_t size,
-                   const FileMetadata& meta) {
+Status ReplaceFile(const std::string& target, const char* data, std::size_t size, const FileMetadata& meta) {
   const std::string dir = DirName(target);
   std::string temp = dir + "/." + BaseName(target) + ".brenlo-XXXXXX";
   // Registered before the file exists (mkostemp fills in the name in this
@@ -307,8 +301,7 @@ Status ReplaceFile(const std::string& target, const char* data, std::size_t size
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     UnregisterTempFile(slot);
-    return Status::Error("cannot be written: no temporary file can be created in " + dir + " (" +
-                         ErrnoText(errno) +
+    return Status::Error("cannot be written: no temporary file can be created in " + dir + " (" + ErrnoText(errno) +
                          "); the new contents are written beside the file first, so its folder "
                          "must be writable");
   }

@@ -56,8 +56,7 @@ struct FileMetadata {
 // a FIFO never blocks the run. On success `*fd` is open for reading,
 // `*target` is the path of the file itself (symbolic links resolved) and
 // `*meta` its mode and owner.
-Status OpenForEdit(const std::string& path, int* fd, std::string* target, FileMetadata* meta,
-                   std::size_t* size);
+Status OpenForEdit(const std::string& path, int* fd, std::string* target, FileMetadata* meta, std::size_t* size);
 
 // Opens `path` for reading, whatever it is (a FIFO or device is read like a
 // stream); refuses a folder. `*size` is the size of a regular file, else 0.
@@ -66,8 +65,7 @@ Status OpenForRead(const std::string& path, int* fd, std::size_t* size);
 // Replaces (or creates) the regular file `target` with `size` bytes from
 // `data`, atomically as described above, with `meta`'s mode and owner.
 // On failure the target is as it was and no temporary file remains.
-Status ReplaceFile(const std::string& target, const char* data, std::size_t size,
-                   const FileMetadata& meta);
+Status ReplaceFile(const std::string& target, const char* data, std::size_t size, const FileMetadata& meta);
 
 // Writes the output of -o PATH: a regular file (existing or not) is replaced
 // with ReplaceFile, keeping an existing file's mode and following a symbolic

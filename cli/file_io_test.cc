@@ -1,11 +1,10 @@
 #include "cli/file_io.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,7 +113,8 @@ TEST_F(FileIoTest, RefusesInputsTooLargeForMemoryBeforeReadingThem) {
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(),
             "is too large to handle: 1000 bytes need about 4000 bytes of memory, and only 3999 "
-            "bytes" + tail);
+            "bytes" +
+                tail);
   EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 0) << "nothing may be read";
   close(fd);
 
@@ -132,10 +132,8 @@ TEST_F(FileIoTest, RefusesInputsTooLargeForMemoryBeforeReadingThem) {
   close(fds[0]);
   writer.join();
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message().rfind("is too large to handle: more than ", 0), 0u)
-      << status.message();
-  EXPECT_NE(status.message().find("need about 1 MB of memory, and only 1 MB" + tail),
-            std::string::npos)
+  EXPECT_EQ(status.message().rfind("is too large to handle: more than ", 0), 0u) << status.message();
+  EXPECT_NE(status.message().find("need about 1 MB of memory, and only 1 MB" + tail), std::string::npos)
       << status.message();
 }
 
@@ -147,12 +145,13 @@ TEST_F(FileIoTest, EditRefusesAnythingButARegularFileFromStat) {
     std::string message;
   } cases[] = {
       {"missing", "cannot be opened: No such file or directory; check the name"},
-      {"folder", "is a folder; -i edits files, so name the programs in it (e.g. " +
-                     Path("folder") + "/*.nc)"},
-      {"fifo", "is a FIFO, which cannot be edited in place; -i edits regular files only "
-               "(without -i it is read like any stream)"},
-      {"/dev/null", "is a character device, which cannot be edited in place; -i edits regular "
-                    "files only (without -i it is read like any stream)"},
+      {"folder", "is a folder; -i edits files, so name the programs in it (e.g. " + Path("folder") + "/*.nc)"},
+      {"fifo",
+       "is a FIFO, which cannot be edited in place; -i edits regular files only "
+       "(without -i it is read like any stream)"},
+      {"/dev/null",
+       "is a character device, which cannot be edited in place; -i edits regular "
+       "files only (without -i it is read like any stream)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,10 +196,9 @@ TEST_F(FileIoTest, ReplaceThatCannotCreateItsTemporaryFileChangesNothing) {
   const std::string target = Path("gone/prog.nc");
   Status status = ReplaceFile(target, "x", 1, FileMetadata{});
   ASSERT_FALSE(status.ok());
-  EXPECT_EQ(status.message(),
-            "cannot be written: no temporary file can be created in " + Path("gone") +
-                " (No such file or directory); the new contents are written beside the file "
-                "first, so its folder must be writable");
+  EXPECT_EQ(status.message(), "cannot be written: no temporary file can be created in " + Path("gone") +
+                                  " (No such file or directory); the new contents are written beside the file "
+                                  "first, so its folder must be writable");
   EXPECT_EQ(Listing(), "");
 }
 

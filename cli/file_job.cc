@@ -68,21 +68,16 @@ std::size_t StdinSize() {
 
 // The errors of a job that --strict stops; its findings stand above them.
 Status StrictRefusal(std::size_t findings, const char* verb) {
-  const std::string count =
-      std::to_string(findings) + (findings == 1 ? " jump finding" : " jump findings");
+  const std::string count = std::to_string(findings) + (findings == 1 ? " jump finding" : " jump findings");
   return Status::Error(count + " (above), so --strict leaves it as it was; correct the " +
                        "program, or leave out --strict to " + verb + " anyway");
 }
 Status RefuseRenumbering(std::size_t findings) { return StrictRefusal(findings, "renumber it"); }
-Status RefuseDeleting(std::size_t findings) {
-  return StrictRefusal(findings, "delete its numbers");
-}
+Status RefuseDeleting(std::size_t findings) { return StrictRefusal(findings, "delete its numbers"); }
 
 }  // namespace
 
-std::string DisplayName(const std::string& input) {
-  return input == "-" ? "standard input" : input;
-}
+std::string DisplayName(const std::string& input) { return input == "-" ? "standard input" : input; }
 
 JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& settings) {
   JobResult result;
@@ -114,8 +109,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   const Operation op = settings.operation.operation;
   if (op == Operation::kCheck) {
     JumpReport report;
-    result.status = CheckJumpsOf(settings.operation, text.text, FindingFileName(input), nullptr,
-                                 &report);
+    result.status = CheckJumpsOf(settings.operation, text.text, FindingFileName(input), nullptr, &report);
     result.report = std::move(report.text);
     result.findings = report.findings > 0;
     return result;
@@ -123,8 +117,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   // Renumber and delete-numbers: their findings are checked while they run.
   std::optional<BackgroundCheck> check;
   if (ChecksJumps(op)) {
-    check.emplace(settings.operation, text.text, FindingFileName(input),
-                  settings.strict ? "error" : "warning");
+    check.emplace(settings.operation, text.text, FindingFileName(input), settings.strict ? "error" : "warning");
   }
   Status (*refuse)(std::size_t) = nullptr;
   if (settings.strict) refuse = op == Operation::kRenumber ? RefuseRenumbering : RefuseDeleting;
@@ -161,8 +154,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
     case OutputMode::kFile:
       result.status = WriteOutputFile(settings.outputPath, bytes.buffer.data(), sink.size());
       if (!result.status.ok()) {
-        result.status = Status::Error("the output " + settings.outputPath + " " +
-                                      result.status.message());
+        result.status = Status::Error("the output " + settings.outputPath + " " + result.status.message());
       }
       break;
     case OutputMode::kInPlace:

@@ -73,12 +73,10 @@ class ColumnCounter {
 
 }  // namespace
 
-std::string FindingFileName(const std::string& input) {
-  return input == "-" ? "<stdin>" : input;
-}
+std::string FindingFileName(const std::string& input) { return input == "-" ? "<stdin>" : input; }
 
-Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text,
-                    const std::string& fileName, const char* severity, JumpReport* report) {
+Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
+                    const char* severity, JumpReport* report) {
   try {
     CTextEdit edit;
     ApplyLineNumberSettings(edit, settings);
@@ -88,8 +86,8 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text,
     for (const CTextEdit::JumpFinding& f : findings) {
       if (deleting && f.renumberingOnly) continue;
       std::string& out = report->text;
-      out += fileName + ":" + std::to_string(f.line) + ":" +
-             std::to_string(columns.CharacterColumn(f.line, f.column)) + ": ";
+      out += fileName + ":" + std::to_string(f.line) + ":" + std::to_string(columns.CharacterColumn(f.line, f.column)) +
+             ": ";
       if (severity != nullptr) out += std::string(severity) + ": ";
       out += std::string(CTextEdit::JumpFindingKindName(f.kind)) + ": ";
       AppendUtf8(f.message, &out);
@@ -104,8 +102,8 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text,
   return Status::Ok();
 }
 
-BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16_t* text,
-                                 std::string fileName, const char* severity)
+BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName,
+                                 const char* severity)
     : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity) {
   try {
     // Started under the launch lock, so that no WorkerWatch of another job
@@ -126,8 +124,6 @@ Status BackgroundCheck::Wait() {
   return status_;
 }
 
-void BackgroundCheck::Check() {
-  status_ = CheckJumpsOf(settings_, text_, fileName_, severity_, &report_);
-}
+void BackgroundCheck::Check() { status_ = CheckJumpsOf(settings_, text_, fileName_, severity_, &report_); }
 
 }  // namespace brenlo::cli

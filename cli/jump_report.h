@@ -29,8 +29,8 @@ namespace brenlo::cli {
 std::string FindingFileName(const std::string& input);
 
 struct JumpReport {
-  std::string text;           // one line per finding, each ending in '\n'
-  std::size_t findings = 0;   // the number of those lines
+  std::string text;          // one line per finding, each ending in '\n'
+  std::size_t findings = 0;  // the number of those lines
 };
 
 // Checks `text` as settings.operation would read it and formats the
@@ -38,8 +38,8 @@ struct JumpReport {
 // nothing when it is null. Before delete-numbers the findings that only a
 // renumbering brings about are left out. Fails only for lack of memory.
 // REQUIRES: ChecksJumps(settings.operation); text is NUL-terminated.
-Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text,
-                    const std::string& fileName, const char* severity, JumpReport* report);
+Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
+                    const char* severity, JumpReport* report);
 
 // CheckJumpsOf on a thread of its own, so that checking a large program
 // overlaps the operation's worker instead of adding to its time: both only
@@ -51,8 +51,7 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text,
 class BackgroundCheck {
  public:
   // Starts the check; when no thread can start, checks at once instead.
-  BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName,
-                  const char* severity);
+  BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName, const char* severity);
   ~BackgroundCheck();
   BackgroundCheck(const BackgroundCheck&) = delete;
   BackgroundCheck& operator=(const BackgroundCheck&) = delete;

@@ -63,12 +63,10 @@ constexpr OperationInfo kOperations[] = {
     {"renumber", Operation::kRenumber,
      "number every line anew; jump targets (GOTO n, and the jump words of --control) follow "
      "their lines",
-     kLineNumbers | kNumbering | kSkipMark | kStrict | kWritesText,
-     "brenlo renumber --start 100 --step 5 a.nc > b.nc", kRenumberChecked},
-    {"delete-numbers", Operation::kDeleteNumbers,
-     "delete the line numbers, except those that a jump names",
-     kLineNumbers | kSkipMark | kStrict | kWritesText, "brenlo delete-numbers -i a.nc",
-     kDeleteChecked},
+     kLineNumbers | kNumbering | kSkipMark | kStrict | kWritesText, "brenlo renumber --start 100 --step 5 a.nc > b.nc",
+     kRenumberChecked},
+    {"delete-numbers", Operation::kDeleteNumbers, "delete the line numbers, except those that a jump names",
+     kLineNumbers | kSkipMark | kStrict | kWritesText, "brenlo delete-numbers -i a.nc", kDeleteChecked},
     {"check", Operation::kCheck,
      "list the jumps that renumbering or deleting numbers cannot keep, as FILE:LINE:COLUMN: "
      "kind: message on standard output",
@@ -83,24 +81,21 @@ constexpr OperationInfo kOperations[] = {
      "status is 1 when any file has a finding."},
     {"comment", Operation::kComment, "make every line a comment", kComments | kWritesText,
      "brenlo comment --comment ';' a.nc", nullptr},
-    {"uncomment", Operation::kUncomment, "take every comment character out",
-     kComments | kWritesText, "brenlo uncomment a.nc", nullptr},
-    {"skip", Operation::kSkip, "put the block-skip mark in front of every line",
-     kSkipMark | kWritesText, "brenlo skip a.nc -o skipped.nc", nullptr},
-    {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark | kWritesText,
-     "brenlo unskip a.nc", nullptr},
-    {"space", Operation::kSpace, "put a space after every number that touches the next word",
-     kWritesText, "brenlo space a.nc", nullptr},
-    {"tab", Operation::kTab, "put a tab after every number that touches the next word",
-     kWritesText, "brenlo tab a.nc", nullptr},
-    {"compact", Operation::kCompact, "remove spaces and tabs, except between two letters",
-     kWritesText, "brenlo compact a.nc", nullptr},
-    {"upper", Operation::kUpper, "turn the letters a-z into upper case", kWritesText,
-     "brenlo upper -i *.nc", nullptr},
-    {"lower", Operation::kLower, "turn the letters A-Z into lower case", kWritesText,
-     "brenlo lower a.nc", nullptr},
-    {"delete-empty", Operation::kDeleteEmpty,
-     "remove empty lines and the indentation of every line", kWritesText,
+    {"uncomment", Operation::kUncomment, "take every comment character out", kComments | kWritesText,
+     "brenlo uncomment a.nc", nullptr},
+    {"skip", Operation::kSkip, "put the block-skip mark in front of every line", kSkipMark | kWritesText,
+     "brenlo skip a.nc -o skipped.nc", nullptr},
+    {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark | kWritesText, "brenlo unskip a.nc",
+     nullptr},
+    {"space", Operation::kSpace, "put a space after every number that touches the next word", kWritesText,
+     "brenlo space a.nc", nullptr},
+    {"tab", Operation::kTab, "put a tab after every number that touches the next word", kWritesText, "brenlo tab a.nc",
+     nullptr},
+    {"compact", Operation::kCompact, "remove spaces and tabs, except between two letters", kWritesText,
+     "brenlo compact a.nc", nullptr},
+    {"upper", Operation::kUpper, "turn the letters a-z into upper case", kWritesText, "brenlo upper -i *.nc", nullptr},
+    {"lower", Operation::kLower, "turn the letters A-Z into lower case", kWritesText, "brenlo lower a.nc", nullptr},
+    {"delete-empty", Operation::kDeleteEmpty, "remove empty lines and the indentation of every line", kWritesText,
      "brenlo delete-empty a.nc -o clean.nc", nullptr},
 };
 
@@ -204,14 +199,13 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
         ->check(Decimal())
         ->capture_default_str()
         ->group(kNumberingGroup);
-    sub->add_option("--max", raw.max,
-                    "the largest line number; after it the numbers start again at --start")
+    sub->add_option("--max", raw.max, "the largest line number; after it the numbers start again at --start")
         ->check(Decimal())
         ->capture_default_str()
         ->group(kNumberingGroup);
     sub->add_option("--digits", raw.digits,
-                    "the least number of digits, filled with zeros on the left (0 to " +
-                        std::to_string(kMaxDigits) + "; 0: no zeros added)")
+                    "the least number of digits, filled with zeros on the left (0 to " + std::to_string(kMaxDigits) +
+                        "; 0: no zeros added)")
         ->check(Decimal())
         ->check(CLI::Range(0, kMaxDigits).description(""))
         ->capture_default_str()
@@ -244,8 +238,7 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
         ->group(kSkipGroup);
   }
   if (set & kWritesText) {
-    CLI::Option* output = sub->add_option("-o,--output", raw.output,
-                                          "write the output of the one input to PATH")
+    CLI::Option* output = sub->add_option("-o,--output", raw.output, "write the output of the one input to PATH")
                               ->type_name("PATH")
                               ->group(kOutputGroup);
     CLI::Option* inPlace = sub->add_flag("-i,--in-place", raw.inPlace,
@@ -274,12 +267,10 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
                                     "when it is a terminal and the input is large)")
                           ->group(kOutputGroup);
     CLI::Option* off =
-        sub->add_flag("--no-progress", raw.noProgress, "never show a progress line")
-            ->group(kOutputGroup);
+        sub->add_flag("--no-progress", raw.noProgress, "never show a progress line")->group(kOutputGroup);
     on->excludes(off);
   }
-  sub->add_option("FILE", raw.files, "programs to read; none, or -, reads standard input")
-      ->type_name("");
+  sub->add_option("FILE", raw.files, "programs to read; none, or -, reads standard input")->type_name("");
 }
 
 std::string OptionLabel(const CLI::Option* opt) {
@@ -357,8 +348,8 @@ void OptionGroups(std::ostream& out, const std::vector<const CLI::App*>& subs, b
       if (!known) g.options.push_back(opt);
     }
   }
-  const std::string shownOrder[] = {kLineNumberGroup, kJumpGroup, kNumberingGroup, kCommentGroup,
-                                    kSkipGroup, kFilesGroup, kOutputGroup};
+  const std::string shownOrder[] = {kLineNumberGroup, kJumpGroup,  kNumberingGroup, kCommentGroup,
+                                    kSkipGroup,       kFilesGroup, kOutputGroup};
   for (const std::string& name : shownOrder) {
     if (groups.find(name) == groups.end()) continue;
     const Group& g = groups[name];
@@ -486,8 +477,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // Checks and converts what CLI11 parsed.
-Status Finish(const RawOptions& raw, Operation operation, bool outputGiven,
-              CliOptions* options) {
+Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliOptions* options) {
   OperationSettings& s = options->settings;
   s.operation = operation;
   Status status = DecodeOption("--address", raw.address, &s.address);
@@ -501,9 +491,10 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven,
   if (status.ok()) status = DecodeOption("--comment", raw.comment, &comment);
   if (!status.ok()) return status;
   if (comment.size() != 1 && comment.size() != 2) {
-    return Status::Error("--comment takes one character (a comment without a closing "
-                         "character) or two (opening and closing), not '" +
-                         raw.comment + "'");
+    return Status::Error(
+        "--comment takes one character (a comment without a closing "
+        "character) or two (opening and closing), not '" +
+        raw.comment + "'");
   }
   s.commentOpen = comment[0];
   s.commentHasClose = comment.size() == 2;
@@ -514,9 +505,7 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven,
   s.digits = raw.digits;
 
   options->encoding = *ParseEncodingChoice(raw.encoding);
-  options->progress = raw.progress     ? ProgressMode::kOn
-                      : raw.noProgress ? ProgressMode::kOff
-                                       : ProgressMode::kAuto;
+  options->progress = raw.progress ? ProgressMode::kOn : raw.noProgress ? ProgressMode::kOff : ProgressMode::kAuto;
   options->files = raw.files;
   options->inPlace = raw.inPlace;
   options->jobs = raw.jobs;
@@ -539,14 +528,11 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven,
   }
   if (options->output) {
     if (options->files.size() > 1) {
-      return Status::Error("-o writes the output of one input, but " +
-                           std::to_string(options->files.size()) +
+      return Status::Error("-o writes the output of one input, but " + std::to_string(options->files.size()) +
                            " were given; use -i to edit several files in place");
     }
-    if (!options->files.empty() && options->files[0] != "-" &&
-        SameFile(options->files[0], *options->output)) {
-      return Status::Error("-o names the input itself (" + *options->output +
-                           "); use -i to edit a file in place");
+    if (!options->files.empty() && options->files[0] != "-" && SameFile(options->files[0], *options->output)) {
+      return Status::Error("-o names the input itself (" + *options->output + "); use -i to edit a file in place");
     }
   }
   return Status::Ok();
@@ -571,8 +557,8 @@ std::string OperationList() {
 
 std::string VersionLine() { return std::string("brenlo ") + BRENLO_VERSION; }
 
-std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions* options,
-                                    std::ostream& out, std::ostream& err) {
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions* options, std::ostream& out,
+                                    std::ostream& err) {
   auto usage = [&](const std::string& message, const std::string& helpFor) {
     err << "brenlo: " << message << " (see brenlo " << helpFor << "--help)\n";
     return 2;
@@ -583,9 +569,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
     return usage("the operation comes first: brenlo OPERATION [OPTIONS] [FILE...]", "");
   }
   if (argv[1][0] != '-' && !IsOperationName(argv[1])) {
-    return usage(std::string("unknown operation '") + argv[1] + "'; the operations are " +
-                     OperationList(),
-                 "");
+    return usage(std::string("unknown operation '") + argv[1] + "'; the operations are " + OperationList(), "");
   }
 
   // Everything after the first "--" that follows the operation is a FILE,
@@ -613,8 +597,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
   for (const OperationInfo& info : kOperations) {
     CLI::App* sub = app.add_subcommand(info.name, info.description);
     AddOptions(sub, info.options, raw);
-    sub->formatter_fn(
-        [](const CLI::App* a, std::string, CLI::AppFormatMode) { return OperationHelp(*a); });
+    sub->formatter_fn([](const CLI::App* a, std::string, CLI::AppFormatMode) { return OperationHelp(*a); });
     subs.emplace_back(sub, info.operation);
   }
   app.formatter_fn([](const CLI::App* a, std::string, CLI::AppFormatMode) { return TopHelp(*a); });

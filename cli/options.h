@@ -29,7 +29,7 @@ struct CliOptions {
   OperationSettings settings;
   EncodingChoice encoding = EncodingChoice::kAuto;
   ProgressMode progress = ProgressMode::kAuto;
-  std::vector<std::string> files;  // empty: standard input
+  std::vector<std::string> files;     // empty: standard input
   std::optional<std::string> output;  // -o PATH
   bool inPlace = false;               // -i
   bool strict = false;                // --strict: a jump finding stops the file
@@ -39,8 +39,8 @@ struct CliOptions {
 // Parses the command line into *options. Returns nullopt when the program
 // should run; otherwise the exit status, after writing help or the version
 // to `out` (status 0) or a usage error to `err` (status 2).
-std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions* options,
-                                    std::ostream& out, std::ostream& err);
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOptions* options, std::ostream& out,
+                                    std::ostream& err);
 
 // The version line that --version prints.
 std::string VersionLine();

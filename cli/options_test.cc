@@ -16,8 +16,7 @@ CliOptions Parse(std::vector<std::string> args) {
   for (const std::string& a : args) argv.push_back(a.c_str());
   CliOptions options;
   std::ostringstream out, err;
-  const std::optional<int> status =
-      ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options, out, err);
+  const std::optional<int> status = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options, out, err);
   EXPECT_EQ(status, std::nullopt) << err.str();
   return options;
 }
@@ -41,9 +40,9 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   EXPECT_TRUE(o.files.empty());
   EXPECT_EQ(o.jobs, 1);
 
-  o = Parse({"renumber", "--address", "\xC3\x9C", "--start", "-5", "--step=-2", "--max", "50",
-             "--digits", "3", "--filter", "", "--jump", "SPRUNG", "--encoding", "utf-16be",
-             "--progress", "-j", "4", "a.nc", "-", "b.nc"});
+  o = Parse({"renumber",   "--address", "\xC3\x9C", "--start", "-5",     "--step=-2", "--max",      "50",
+             "--digits",   "3",         "--filter", "",        "--jump", "SPRUNG",    "--encoding", "utf-16be",
+             "--progress", "-j",        "4",        "a.nc",    "-",      "b.nc"});
   EXPECT_TRUE(o.settings.address == u"\u00DC");
   EXPECT_EQ(o.settings.start, -5);
   EXPECT_EQ(o.settings.step, -2);
@@ -56,17 +55,15 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   EXPECT_EQ(o.jobs, 4);
   EXPECT_EQ(o.files, (std::vector<std::string>{"a.nc", "-", "b.nc"}));
 
-  o = Parse({"delete-numbers", "--control", "fanuc-lathe", "--skip-first", "--skip-mark", "/1",
-             "--strict"});
+  o = Parse({"delete-numbers", "--control", "fanuc-lathe", "--skip-first", "--skip-mark", "/1", "--strict"});
   EXPECT_EQ(o.settings.operation, Operation::kDeleteNumbers);
   EXPECT_EQ(o.settings.control, Control::kFanucLathe);
   EXPECT_TRUE(o.settings.skipFirst);
   EXPECT_TRUE(o.settings.skipMark == u"/1");
   EXPECT_TRUE(o.strict);
 
-  const std::pair<const char*, Control> controls[] = {{"haas", Control::kHaas},
-                                                      {"haas-lathe", Control::kHaasLathe},
-                                                      {"generic", Control::kGeneric}};
+  const std::pair<const char*, Control> controls[] = {
+      {"haas", Control::kHaas}, {"haas-lathe", Control::kHaasLathe}, {"generic", Control::kGeneric}};
   for (const auto& [name, control] : controls) {
     EXPECT_EQ(Parse({"check", "--control", name}).settings.control, control) << name;
   }
@@ -89,12 +86,15 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   const int cores = static_cast<int>(std::thread::hardware_concurrency());
   EXPECT_EQ(o.jobs, cores > 0 ? cores : 1);
 
-  const std::pair<const char*, Operation> names[] = {
-      {"delete-numbers", Operation::kDeleteNumbers}, {"check", Operation::kCheck},
-      {"skip", Operation::kSkip},
-      {"space", Operation::kSpace},   {"tab", Operation::kTab},
-      {"compact", Operation::kCompact}, {"upper", Operation::kUpper},
-      {"lower", Operation::kLower},   {"delete-empty", Operation::kDeleteEmpty}};
+  const std::pair<const char*, Operation> names[] = {{"delete-numbers", Operation::kDeleteNumbers},
+                                                     {"check", Operation::kCheck},
+                                                     {"skip", Operation::kSkip},
+                                                     {"space", Operation::kSpace},
+                                                     {"tab", Operation::kTab},
+                                                     {"compact", Operation::kCompact},
+                                                     {"upper", Operation::kUpper},
+                                                     {"lower", Operation::kLower},
+                                                     {"delete-empty", Operation::kDeleteEmpty}};
   for (const auto& [name, op] : names) EXPECT_EQ(Parse({name}).settings.operation, op) << name;
 }
 

@@ -26,9 +26,7 @@ int Clamp(std::size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
 
 }  // namespace
 
-bool SendsProgress(Operation op) {
-  return op == Operation::kRenumber || op == Operation::kDeleteNumbers;
-}
+bool SendsProgress(Operation op) { return op == Operation::kRenumber || op == Operation::kDeleteNumbers; }
 
 bool ChecksJumps(Operation op) {
   return op == Operation::kRenumber || op == Operation::kDeleteNumbers || op == Operation::kCheck;
@@ -77,13 +75,12 @@ void HostWindow::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       resultStatus_ = sink_->Take(reinterpret_cast<const char16_t*>(lParam), &resultLineEnds_);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
-Status HostWindow::Run(const OperationSettings& s, const char16_t* text, TextShape shape,
-                       ProgressListener* progress, ResultSink& sink) {
+Status HostWindow::Run(const OperationSettings& s, const char16_t* text, TextShape shape, ProgressListener* progress,
+                       ResultSink& sink) {
   if (hwnd_ == nullptr) return Status::Error("no host window could be created");
   last_.reset();
   last_ = std::make_unique<CTextEdit>();
@@ -142,18 +139,10 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, TextSha
         edit.SetSkipChar(s.skipMark.c_str());
         code = edit.DeleteSkipChar(text);
         break;
-      case Operation::kSpace:
-        code = edit.AddSpaceChar_NOMT(text);
-        break;
-      case Operation::kUpper:
-        code = edit.MakeUpperChar(text);
-        break;
-      case Operation::kLower:
-        code = edit.MakeLowerChar(text);
-        break;
-      case Operation::kDeleteEmpty:
-        code = edit.DeleteEmptyLine(text);
-        break;
+      case Operation::kSpace: code = edit.AddSpaceChar_NOMT(text); break;
+      case Operation::kUpper: code = edit.MakeUpperChar(text); break;
+      case Operation::kLower: code = edit.MakeLowerChar(text); break;
+      case Operation::kDeleteEmpty: code = edit.DeleteEmptyLine(text); break;
       case Operation::kCheck:
         code = -1;  // excluded by REQUIRES: it has no result text to wait for
         break;

@@ -132,8 +132,8 @@ class HostWindow {
   // kCheck; text is NUL-terminated and stays
   // unchanged until the sink is called (the sink itself may reuse its
   // storage: the library no longer reads the input then).
-  Status Run(const OperationSettings& settings, const char16_t* text, TextShape shape,
-             ProgressListener* progress, ResultSink& sink);
+  Status Run(const OperationSettings& settings, const char16_t* text, TextShape shape, ProgressListener* progress,
+             ResultSink& sink);
 
   // Destroys the object of the last run, if any.
   void ReleaseLast() { last_.reset(); }

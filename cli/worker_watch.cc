@@ -40,8 +40,7 @@ int WorkerWatch::Launch(const std::function<int()>& launch) {
   started_.clear();
   // Without /proc nothing can be watched: Alive then always says yes.
   watched_ = !before.empty();
-  std::set_difference(after.begin(), after.end(), before.begin(), before.end(),
-                      std::back_inserter(started_));
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(started_));
   return status;
 }
 
@@ -54,8 +53,6 @@ bool WorkerWatch::Alive() const {
   return false;
 }
 
-std::unique_lock<std::mutex> WorkerWatch::HoldLaunches() {
-  return std::unique_lock<std::mutex>(LaunchMutex());
-}
+std::unique_lock<std::mutex> WorkerWatch::HoldLaunches() { return std::unique_lock<std::mutex>(LaunchMutex()); }
 
 }  // namespace brenlo::cli

@@ -132,23 +132,23 @@ class BRENLO_API CTextEdit {
   int InternalAddSpaceChar(const WCHAR* src, WCHAR* dst);
 
   // --- Fields, shared with the host in this order -----------------------
-  HWND m_hWnd;                               // null
-  std::basic_string<WCHAR> m_strLineNoAddress;     // "N"
-  std::basic_string<WCHAR> m_strLineNoFilterChar;  // empty
-  int m_nLineNoStart;                        // 0
-  int m_nLineNoStep;                         // 5
-  int m_nLineNoMax;                          // 2147483647
-  int m_nLineNoMaxWidth;                     // 10
-  int m_nLineNoDigitNumber;                  // 0
-  bool m_bCommentEnd;                        // true
-  WCHAR m_chCommentStart;                    // '('
-  WCHAR m_chCommentEnd;                      // ')'
-  const WCHAR* m_pText;                      // null; the current operation's text
-  unsigned short m_SkipLineNoChar[256];      // all 0
-  std::basic_string<WCHAR> m_strSkipChar;          // empty
-  int m_nCodeLienCount;                      // 100
-  std::basic_string<WCHAR> m_strGotoKeyWord;       // empty
-  std::unordered_map<int, int> m_LineMapTable;     // old number -> new number
+  HWND m_hWnd;                                                  // null
+  std::basic_string<WCHAR> m_strLineNoAddress;                  // "N"
+  std::basic_string<WCHAR> m_strLineNoFilterChar;               // empty
+  int m_nLineNoStart;                                           // 0
+  int m_nLineNoStep;                                            // 5
+  int m_nLineNoMax;                                             // 2147483647
+  int m_nLineNoMaxWidth;                                        // 10
+  int m_nLineNoDigitNumber;                                     // 0
+  bool m_bCommentEnd;                                           // true
+  WCHAR m_chCommentStart;                                       // '('
+  WCHAR m_chCommentEnd;                                         // ')'
+  const WCHAR* m_pText;                                         // null; the current operation's text
+  unsigned short m_SkipLineNoChar[256];                         // all 0
+  std::basic_string<WCHAR> m_strSkipChar;                       // empty
+  int m_nCodeLienCount;                                         // 100
+  std::basic_string<WCHAR> m_strGotoKeyWord;                    // empty
+  std::unordered_map<int, int> m_LineMapTable;                  // old number -> new number
   std::unordered_map<int, std::vector<WCHAR*>> m_GotoMapTable;  // target -> positions
 
   // --- Jump forms, block-skip numbering and the jump checker ------------

@@ -37,8 +37,8 @@ inline bool IsWhitespace(WCHAR c) {
   const unsigned u = static_cast<unsigned>(c);
   if (u <= 0x20) return u == 0x20 || (u >= 0x09 && u <= 0x0D);
   if (u < 0x85) return false;
-  return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) ||
-         u == 0x2028 || u == 0x2029 || u == 0x202F || u == 0x205F || u == 0x3000;
+  return u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 ||
+         u == 0x202F || u == 0x205F || u == 0x3000;
 }
 
 // Whitespace other than '\r' and '\n': the blanks of a line.

@@ -2,9 +2,9 @@
 
 #include "engine/fault_injection.h"
 
-#include <new>
-
 #include <gtest/gtest.h>
+
+#include <new>
 
 namespace brenlo {
 namespace {

@@ -23,8 +23,7 @@ int StartWorkerThread(CTextEdit* self, const WCHAR* text, WorkerProc trampoline)
 }  // namespace internal
 
 void DeliverResult(HWND hwnd, const WCHAR* text) {
-  port::SendToWindow(hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_TEXT,
-                     reinterpret_cast<LPARAM>(text));
+  port::SendToWindow(hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_TEXT, reinterpret_cast<LPARAM>(text));
 }
 
 void SendBegin(HWND hwnd) { port::SendToWindow(hwnd, WM_TEXTEDIT_BEGIN, 0, 0); }

@@ -56,8 +56,7 @@ std::size_t TextLength(const WCHAR* text);
 // come at lines 2, 5, 8, ...; with K <= 0 at every line.
 class ProgressTicker {
  public:
-  ProgressTicker(HWND hwnd, int expectedLines)
-      : hwnd_(hwnd), interval_(expectedLines / 100 + 1) {}
+  ProgressTicker(HWND hwnd, int expectedLines) : hwnd_(hwnd), interval_(expectedLines / 100 + 1) {}
   void Line() {
     if (++counter_ > interval_) {
       counter_ = 0;

@@ -36,8 +36,8 @@ TEST(TextEditTest, NewObjectHasItsDefaults) {
 TEST(TextEditTest, SetLineNoMaxStoresThePrintedWidth) {
   const struct {
     int max, width;
-  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {100, 3}, {99999, 5}, {-5, 2}, {-1, 2},
-               {2147483647, 10}, {-2147483647 - 1, 11}};
+  } cases[] = {
+      {0, 1}, {9, 1}, {10, 2}, {100, 3}, {99999, 5}, {-5, 2}, {-1, 2}, {2147483647, 10}, {-2147483647 - 1, 11}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "max " << c.max);
     CTextEdit edit;

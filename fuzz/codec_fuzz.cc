@@ -90,8 +90,8 @@ std::optional<Fault> FirstFault(const std::uint8_t* data, std::size_t size, Text
     if (size % 2 != 0) return Fault{size - 1, 0};
     std::size_t lines = 0;
     for (std::size_t i = format.bom ? 2 : 0; i < size; i += 2) {
-      const unsigned unit = format.encoding == Encoding::kUtf16Le ? data[i] | (data[i + 1] << 8)
-                                                                  : (data[i] << 8) | data[i + 1];
+      const unsigned unit =
+          format.encoding == Encoding::kUtf16Le ? data[i] | (data[i + 1] << 8) : (data[i] << 8) | data[i + 1];
       if (unit == 0) return Fault{i, lines};
       lines += unit == '\n';
     }
@@ -146,8 +146,9 @@ void CheckChoice(const std::uint8_t* data, std::size_t size, EncodingChoice choi
   const TextFormat format = cli::DetectFormat(data, size, choice);
   const TextFormat expected = ExpectedFormat(data, size, choice);
   if (format.encoding != expected.encoding || format.bom != expected.bom)
-    Fail("DetectFormat picked " + std::string(cli::EncodingName(format.encoding)) + (format.bom ? " with" : " without") +
-             " a byte-order mark, not " + cli::EncodingName(expected.encoding) + (expected.bom ? " with" : " without"),
+    Fail("DetectFormat picked " + std::string(cli::EncodingName(format.encoding)) +
+             (format.bom ? " with" : " without") + " a byte-order mark, not " + cli::EncodingName(expected.encoding) +
+             (expected.bom ? " with" : " without"),
          data, size, choice);
 
   // The reader's layout: the bytes at an even offset of at least their
@@ -166,7 +167,8 @@ void CheckChoice(const std::uint8_t* data, std::size_t size, EncodingChoice choi
     if (!Names(status.message(), "offset ", fault->offset))
       Fail("the refusal does not name offset " + std::to_string(fault->offset) + ": " + status.message(), data, size,
            choice);
-    const bool oddUtf16 = size % 2 != 0 && (format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be);
+    const bool oddUtf16 =
+        size % 2 != 0 && (format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be);
     if (!oddUtf16 && !Names(status.message(), "(line ", fault->lineEnds + 1))
       Fail("the refusal does not name line " + std::to_string(fault->lineEnds + 1) + ": " + status.message(), data,
            size, choice);
@@ -174,8 +176,8 @@ void CheckChoice(const std::uint8_t* data, std::size_t size, EncodingChoice choi
   }
   if (!status.ok()) Fail("DecodeText refused bytes without a fault: " + status.message(), data, size, choice);
   const std::size_t newlines = static_cast<std::size_t>(std::count(decoded.text, decoded.text + decoded.length, u'\n'));
-  if (decoded.text[decoded.length] != 0 || std::find(decoded.text, decoded.text + decoded.length, 0) !=
-                                               decoded.text + decoded.length)
+  if (decoded.text[decoded.length] != 0 ||
+      std::find(decoded.text, decoded.text + decoded.length, 0) != decoded.text + decoded.length)
     Fail("the decoded text is not NUL-terminated at its length", data, size, choice);
   if (newlines != decoded.lineEnds)
     Fail("DecodeText reports " + std::to_string(decoded.lineEnds) + " line ends, the text holds " +

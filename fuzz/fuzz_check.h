@@ -17,13 +17,11 @@ std::string Show(const Text& text);
 // The settings fields and the program text, as Show renders them.
 std::string ShowInput(const FuzzInput& input);
 
-[[noreturn]] void Fail(const std::string& what, const FuzzInput& input, const Text& expected,
-                       const Text& got);
+[[noreturn]] void Fail(const std::string& what, const FuzzInput& input, const Text& expected, const Text& got);
 [[noreturn]] void Fail(const std::string& what, const FuzzInput& input);
 
 // Fails unless got == expected.
-inline void ExpectText(const std::string& what, const FuzzInput& input, const Text& expected,
-                       const Text& got) {
+inline void ExpectText(const std::string& what, const FuzzInput& input, const Text& expected, const Text& got) {
   if (got != expected) Fail(what, input, expected, got);
 }
 

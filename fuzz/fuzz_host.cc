@@ -2,11 +2,11 @@
 
 #include "fuzz/fuzz_host.h"
 
+#include <sys/prctl.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-#include <sys/prctl.h>
 
 #include "engine/fault_injection.h"
 

@@ -33,18 +33,18 @@ std::vector<Line> SplitLines(const Text& text);
 // How a line begins, by the start rules of the numbering and deleting
 // operations: the first rule that applies decides.
 enum class Start {
-  kFiltered,    // its first character (a '\n' for an empty line) is a filter character
-  kWord,        // address letters (the whole letter run) and digits, or digits alone
-  kAddressOnly, // the letter run equals the address, no digit follows
-  kLetters,     // a letter run other than the address
-  kOther,       // anything else, a letter while the address is empty included
+  kFiltered,     // its first character (a '\n' for an empty line) is a filter character
+  kWord,         // address letters (the whole letter run) and digits, or digits alone
+  kAddressOnly,  // the letter run equals the address, no digit follows
+  kLetters,      // a letter run other than the address
+  kOther,        // anything else, a letter while the address is empty included
 };
 
 struct LineStart {
   Start rule = Start::kOther;
   std::size_t digits = 0, digitsEnd = 0;  // kWord: the word's digits
-  std::size_t rest = 0;  // where the text after the word begins (the line's begin for other rules)
-  long long value = 0;   // kWord: the number
+  std::size_t rest = 0;                   // where the text after the word begins (the line's begin for other rules)
+  long long value = 0;                    // kWord: the number
 };
 
 // REQUIRES: line is a line of text. An empty filter exempts no line.

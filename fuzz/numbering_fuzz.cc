@@ -114,8 +114,7 @@ class ResultReader {
   }
 
   void ExpectEnd() {
-    if (pos_ != result_.size())
-      Fail("the result goes on past the last line", input_, Text(), result_.substr(pos_));
+    if (pos_ != result_.size()) Fail("the result goes on past the last line", input_, Text(), result_.substr(pos_));
   }
 
  private:
@@ -205,8 +204,8 @@ void Check(const FuzzInput& input) {
   for (const auto& [oldNumber, line] : carrier) {
     const int got = edit->FindLineMapLineNo(static_cast<int>(oldNumber));
     if (got != facts[line].number)
-      Fail("FindLineMapLineNo(" + std::to_string(oldNumber) + ") after the run", input,
-           Decimal(facts[line].number), Decimal(got));
+      Fail("FindLineMapLineNo(" + std::to_string(oldNumber) + ") after the run", input, Decimal(facts[line].number),
+           Decimal(got));
   }
 }
 

@@ -96,8 +96,8 @@ void Check(const FuzzInput& input) {
   const Text& text = input.text;
 
   const Text spaced = RunOperation(host, *edit, &CTextEdit::AddSpaceChar_NOMT, "AddSpaceChar_NOMT", text, input);
-  Expect(IsSpacedForm(text, spaced, u' '), "AddSpaceChar_NOMT: a space after each number run, nothing else; got " +
-                                               Show(spaced), input);
+  Expect(IsSpacedForm(text, spaced, u' '),
+         "AddSpaceChar_NOMT: a space after each number run, nothing else; got " + Show(spaced), input);
   Expect(host.trace() == "R", "AddSpaceChar_NOMT: messages " + host.trace() + ", not R", input);
   ExpectText("AddSpaceChar_NOMT changes nothing in its own result", input, spaced,
              RunOperation(host, *edit, &CTextEdit::AddSpaceChar_NOMT, "AddSpaceChar_NOMT", spaced, input));
@@ -105,17 +105,16 @@ void Check(const FuzzInput& input) {
 
   const Text tabbed = RunWorkerProc(host, *edit, &NormalModeThreadProc, "NormalModeThreadProc", text, input,
                                     /*posts=*/true);
-  Expect(IsSpacedForm(text, tabbed, u'\t'), "NormalMode: a tab after each number run, nothing else; got " +
-                                                Show(tabbed), input);
+  Expect(IsSpacedForm(text, tabbed, u'\t'),
+         "NormalMode: a tab after each number run, nothing else; got " + Show(tabbed), input);
   const auto ticks = std::count(host.trace().begin(), host.trace().end(), 'P');
   Expect(ticks == CountTokens(text) && ticks + 1 == static_cast<long>(host.trace().size()),
-         "NormalMode: messages " + host.trace() + ", not one tick per token (" +
-             std::to_string(CountTokens(text)) + ") and the result",
+         "NormalMode: messages " + host.trace() + ", not one tick per token (" + std::to_string(CountTokens(text)) +
+             ") and the result",
          input);
 
   const Text compact = RunWorkerProc(host, *edit, &CompactModeThreadProc, "CompactModeThreadProc", text, input);
-  Expect(IsCompactForm(text, compact), "CompactMode: blanks kept only between letters; got " + Show(compact),
-         input);
+  Expect(IsCompactForm(text, compact), "CompactMode: blanks kept only between letters; got " + Show(compact), input);
   Expect(host.trace() == "R", "CompactMode: messages " + host.trace() + ", not R", input);
   ExpectText("CompactMode changes nothing in its own result", input, compact,
              RunWorkerProc(host, *edit, &CompactModeThreadProc, "CompactModeThreadProc", compact, input));

@@ -77,8 +77,8 @@ WCHAR* WritePrefix(WCHAR* out, const std::basic_string<WCHAR>& address, int numb
 // `skipMark` is the block-skip mark that stays first (empty: none);
 // `keywordLines` is made for the object's keyword and jump forms.
 WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, int digitCount,
-                      std::basic_string_view<WCHAR> skipMark, const KeywordLines& keywordLines,
-                      ProgressTicker& ticker, WCHAR* w) {
+                      std::basic_string_view<WCHAR> skipMark, const KeywordLines& keywordLines, ProgressTicker& ticker,
+                      WCHAR* w) {
   const std::basic_string<WCHAR>& address = edit.m_strLineNoAddress;
   const LineStartSyntax syntax{address, edit.m_strLineNoFilterChar};
   NumberSequence sequence(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax);
@@ -121,7 +121,8 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
   const HWND hwnd = edit.m_hWnd;
   const int digitCount = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   const TextShape shape = MeasureText(edit.m_pText);
-  const std::size_t formTargets = forms.empty() ? 0 : CountFormTargetBound(edit.m_pText, edit.m_pText + shape.length, forms);
+  const std::size_t formTargets =
+      forms.empty() ? 0 : CountFormTargetBound(edit.m_pText, edit.m_pText + shape.length, forms);
   TextBlock out = NewTextBlock(
       OutputCapacity(shape, edit.m_strLineNoAddress.size(), digitCount, edit.m_nLineNoMaxWidth, formTargets));
   CheckAllocation();

@@ -118,11 +118,7 @@ TEST(AddLineNoTest, LineStartRules) {
 
 TEST(AddLineNoTest, LinesEndAsTheInputDoes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""},
-      {"\n", "N0 \n"},
-      {"\n\n", "N0 \nN5 \n"},
-      {"A\nB", "N0 A\nN5 B"},
-      {"A\r\nB\r\n", "N0 A\r\nN5 B\r\n"},
+      {"", ""}, {"\n", "N0 \n"}, {"\n\n", "N0 \nN5 \n"}, {"A\nB", "N0 A\nN5 B"}, {"A\r\nB\r\n", "N0 A\r\nN5 B\r\n"},
   };
   for (const auto& [in, out] : cases) {
     CTextEdit edit;
@@ -150,8 +146,7 @@ TEST(AddLineNoTest, NumberSequence) {
       {5, 5, INT_MAX, -3, {"5", "10"}},  // a negative digit count adds no zeros
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.start << " step " << c.step << " max " << c.max << " digits "
-                                    << c.digits);
+    SCOPED_TRACE(testing::Message() << c.start << " step " << c.step << " max " << c.max << " digits " << c.digits);
     Text input, expected;
     for (std::size_t i = 0; i < c.numbers.size(); ++i) {
       input += T("N") + T(std::to_string(i + 1)) + T(" X\n");
@@ -167,7 +162,8 @@ TEST(AddLineNoTest, NumberSequence) {
     // the line after which the sequence wrapped.
     for (std::size_t i = 0; i < c.numbers.size(); ++i) {
       Text number = T(c.numbers[i]);
-      EXPECT_EQ(edit.FindLineMapLineNo(static_cast<int>(i + 1)), edit.GetLineNo(number.data(), number.data() + number.size()));
+      EXPECT_EQ(edit.FindLineMapLineNo(static_cast<int>(i + 1)),
+                edit.GetLineNo(number.data(), number.data() + number.size()));
     }
   }
 }
@@ -246,10 +242,10 @@ TEST(AddLineNoTest, ProgressTicks) {
     int ticks;
   };
   const Case cases[] = {
-      {100, 0, 0},  {100, 1, 0},  {100, 2, 1},  {100, 10, 3},  // after lines 2, 5, 8
-      {250, 10, 2}, {250, 11, 3},                                // after lines 3, 7, 11
-      {99, 4, 2},                                                // K = 1: after lines 1, 3
-      {-250, 5, 5},                                              // K < 0: after every line
+      {100, 0, 0},        {100, 1, 0},  {100, 2, 1}, {100, 10, 3},  // after lines 2, 5, 8
+      {250, 10, 2},       {250, 11, 3},                             // after lines 3, 7, 11
+      {99, 4, 2},                                                   // K = 1: after lines 1, 3
+      {-250, 5, 5},                                                 // K < 0: after every line
       {10000, 10000, 98},
   };
   for (const Case& c : cases) {

@@ -255,8 +255,7 @@ class Checker {
       const Carriers& c = CarriersOf(jump.number);
       if (c.count == 0) {
         message << jump.quoted << " jumps to " << jump.number
-                << ", but no line carries that number: correct the target, or number the line it means "
-                << jump.number;
+                << ", but no line carries that number: correct the target, or number the line it means " << jump.number;
         add(jump.line, jump.column, Kind::kMissingTarget, message);
         const int given = RenumberedLine(jump.number);
         if (given != 0) {
@@ -312,9 +311,9 @@ class Checker {
   const std::vector<CTextEdit::JumpForm>& forms_;
   const std::basic_string_view<WCHAR> skipMark_;
   const SequenceCycle cycle_;
-  std::vector<int> carried_;    // line - 1 -> the number it carries, or kNoNumber
-  std::vector<int> filtered_;   // the lines a renumbering gives no number, ascending
-  std::vector<int> targets_;    // the jumps' targets, sorted and distinct
+  std::vector<int> carried_;        // line - 1 -> the number it carries, or kNoNumber
+  std::vector<int> filtered_;       // the lines a renumbering gives no number, ascending
+  std::vector<int> targets_;        // the jumps' targets, sorted and distinct
   std::vector<Carriers> carriers_;  // targets_[i] -> the lines that carry it
   Repeat repeat_;
   std::vector<Jump> jumps_;

@@ -39,18 +39,26 @@ TEST(CheckJumpsTest, EachFinding) {
     std::vector<Expected> findings;
   };
   const Case cases[] = {
-      {"missing target", Mill, {"N10 GOTO 30", "N20 M30"},
+      {"missing target",
+       Mill,
+       {"N10 GOTO 30", "N20 M30"},
        {{1, 5, Kind::kMissingTarget, false,
          "'GOTO 30' jumps to 30, but no line carries that number: correct the target, or number the line it means "
          "30"}}},
-      {"duplicate target", Mill, {"N10 M97 P20", "N20 X1.", "N20 X2."},
+      {"duplicate target",
+       Mill,
+       {"N10 M97 P20", "N20 X1.", "N20 X2."},
        {{1, 9, Kind::kDuplicateTarget, false,
          "'P20' jumps to 20, which lines 2 and 3 both carry: give the line it means a number of its own"}}},
-      {"duplicate target, three lines", Mill, {"N10 GOTO 20", "N20 X", "N20 Y", "N20 Z"},
+      {"duplicate target, three lines",
+       Mill,
+       {"N10 GOTO 20", "N20 X", "N20 Y", "N20 Z"},
        {{1, 5, Kind::kDuplicateTarget, false,
          "'GOTO 20' jumps to 20, which 3 lines carry (the first on lines 2 and 3): give the line it means a number "
          "of its own"}}},
-      {"computed targets", Mill, {"N10 GOTO #5", "N20 M97 P[#1+10] L2", "N30 M99 P#4"},
+      {"computed targets",
+       Mill,
+       {"N10 GOTO #5", "N20 M97 P[#1+10] L2", "N30 M99 P#4"},
        {{1, 5, Kind::kComputedTarget, false,
          "'GOTO #5' computes its target, so a renumbering cannot rewrite it and deleting numbers cannot tell which "
          "line it needs: check it by hand afterwards"},
@@ -93,7 +101,9 @@ TEST(CheckJumpsTest, EachFinding) {
          "renumbering would give this line 100, the number of line 2 too (the start 100 lies above the maximum "
          "50, so every line gets it), so the jumps of this text become ambiguous: set a start no greater than the "
          "maximum"}}},
-      {"retargeted jump", Mill, {"N1 GOTO 10", "N2 X", "N3 Y"},
+      {"retargeted jump",
+       Mill,
+       {"N1 GOTO 10", "N2 X", "N3 Y"},
        {{1, 4, Kind::kMissingTarget, false,
          "'GOTO 10' jumps to 10, but no line carries that number: correct the target, or number the line it means "
          "10"},
@@ -117,7 +127,9 @@ TEST(CheckJumpsTest, EachFinding) {
        },
        {"N10 GOTO 30", "/N30 X"},
        {}},
-      {"block-skip numbering off", Mill, {"N10 GOTO 30", "/N30 X"},
+      {"block-skip numbering off",
+       Mill,
+       {"N10 GOTO 30", "/N30 X"},
        {{1, 5, Kind::kMissingTarget, false,
          "'GOTO 30' jumps to 30, but no line carries that number: correct the target, or number the line it means "
          "30"}}},

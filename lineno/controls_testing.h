@@ -53,8 +53,8 @@ inline std::vector<std::string> SplitLines(const Text& text) {
 class JumpFollower {
  public:
   // Where a jump lands: a line index, or one of these.
-  static constexpr int kNowhere = -1;   // no line carries the number
-  static constexpr int kAmbiguous = -2; // several lines do
+  static constexpr int kNowhere = -1;    // no line carries the number
+  static constexpr int kAmbiguous = -2;  // several lines do
 
   JumpFollower(std::vector<FormDeclaration> forms, std::string skipMark = "")
       : forms_(std::move(forms)), mark_(std::move(skipMark)) {}
@@ -142,12 +142,14 @@ class JumpFollower {
         inComment = true;
         continue;
       }
-      if (!std::isalpha(static_cast<unsigned char>(c)) || (i > 0 && std::isalpha(static_cast<unsigned char>(line[i - 1]))))
+      if (!std::isalpha(static_cast<unsigned char>(c)) ||
+          (i > 0 && std::isalpha(static_cast<unsigned char>(line[i - 1]))))
         continue;
       Word w;
       std::size_t j = i;
       while (j < line.size() && std::isalpha(static_cast<unsigned char>(line[j]))) w.letters += line[j++];
-      while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.')) w.value += line[j++];
+      while (j < line.size() && (std::isdigit(static_cast<unsigned char>(line[j])) || line[j] == '.'))
+        w.value += line[j++];
       words.push_back(w);
       i = j - 1;
     }

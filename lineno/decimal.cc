@@ -33,8 +33,7 @@ int WriteDecimal(WCHAR* out, int value, int minWidth) {
   // division by 10 is a multiplication; the digits go straight to their
   // places, last digit first, once their count is known.
   const bool negative = value < 0;
-  const std::uint32_t magnitude =
-      negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  const std::uint32_t magnitude = negative ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   int count = 1;
   for (std::uint32_t rest = magnitude; rest >= 10; rest /= 10) ++count;
 

@@ -130,9 +130,9 @@ TEST(GeneratedProgramTest, RenumberedJumpsNameTheNewNumbersOfTheirLines) {
     int start, step, max, digits;
   };
   const Settings settings[] = {
-      {100, 7, 999, 0},     // W = 3: old targets wider than the field, wraps
-      {1, 1, INT_MAX, 0},   // W = 10: new numbers narrower than the old
-      {10, 10, 99999, 6},   // W = 5, zero-filled prefixes
+      {100, 7, 999, 0},    // W = 3: old targets wider than the field, wraps
+      {1, 1, INT_MAX, 0},  // W = 10: new numbers narrower than the old
+      {10, 10, 99999, 6},  // W = 5, zero-filled prefixes
   };
   const std::vector<GeneratedLine> program = GenerateProgram(4000, 20240611u);
   const Text input = Join(program);
@@ -205,8 +205,8 @@ TEST(GeneratedProgramTest, StrippedProgramKeepsExactlyTheNumbersJumpsNeed) {
     } else {
       // A dropped word takes every space after its digits with it.
       EXPECT_EQ(out[i], program[i].oldNo >= 0 ? inputRest.substr(inputRest.find_first_not_of(' ') == std::string::npos
-                                                                       ? inputRest.size()
-                                                                       : inputRest.find_first_not_of(' '))
+                                                                     ? inputRest.size()
+                                                                     : inputRest.find_first_not_of(' '))
                                               : program[i].text);
     }
   }

@@ -25,23 +25,12 @@ TEST(JumpFormTest, DeclaringChecksTheBlockWordAndTheAddresses) {
     int status;
   };
   const Case cases[] = {
-      {"M97", "P", 0},
-      {"M097", "P", 0},
-      {"G70", "PQ", 0},
-      {"GOTOX1", "P", 0},            // any letters, any digits
-      {"M0000000097", "P", 0},       // leading zeros are no digits of the number
-      {"M123456789", "P", 0},
-      {"M1234567890", "P", -1},      // ten digits
-      {"M", "P", -1},
-      {"97", "P", -1},
-      {"", "P", -1},
-      {"M97X", "P", -1},
-      {"M 97", "P", -1},
-      {"M97.", "P", -1},
-      {"M97", "", -1},
-      {"M97", "P1", -1},
-      {"M97", "P Q", -1},
-      {nullptr, "P", -1},
+      {"M97", "P", 0},         {"M097", "P", 0},         {"G70", "PQ", 0},  {"GOTOX1", "P", 0},  // any letters, any
+                                                                                                 // digits
+      {"M0000000097", "P", 0},                            // leading zeros are no digits of the number
+      {"M123456789", "P", 0},  {"M1234567890", "P", -1},  // ten digits
+      {"M", "P", -1},          {"97", "P", -1},          {"", "P", -1},     {"M97X", "P", -1},  {"M 97", "P", -1},
+      {"M97.", "P", -1},       {"M97", "", -1},          {"M97", "P1", -1}, {"M97", "P Q", -1}, {nullptr, "P", -1},
       {"M97", nullptr, -1},
   };
   for (const Case& c : cases) {
@@ -385,8 +374,7 @@ TEST(JumpFormTest, EveryTargetOfALineMayWidenItByTenCharacters) {
   numbers.SetLineNoStart(INT_MIN);
   numbers.SetLineNoStep(1);
   DeclareForms(numbers, {{"M97", "P"}});
-  EXPECT_EQ(Show(Renumber(numbers, Lines({"N1 X", calls.c_str()}))),
-            Show(Lines({"N-2147483648 X", known.c_str()})));
+  EXPECT_EQ(Show(Renumber(numbers, Lines({"N1 X", calls.c_str()}))), Show(Lines({"N-2147483648 X", known.c_str()})));
 }
 
 // A field that a form's target reserved in an earlier run's output is never
@@ -447,9 +435,9 @@ Text GenerateProgram(int count, std::uint32_t seed) {
     next += 1 + random.Below(60);  // up to six digits by the end
   }
   auto target = [&] {
-    return std::to_string(random.Below(25) == 0 ? 900000 + random.Below(1000)
-                                                : numbers[static_cast<std::size_t>(random.Below(
-                                                      static_cast<int>(numbers.size())))]);
+    return std::to_string(random.Below(25) == 0
+                              ? 900000 + random.Below(1000)
+                              : numbers[static_cast<std::size_t>(random.Below(static_cast<int>(numbers.size())))]);
   };
   std::string text;
   for (const std::string& head : heads) {

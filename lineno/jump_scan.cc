@@ -23,9 +23,7 @@ void ShiftRight(WCHAR* from, WCHAR* end, std::ptrdiff_t by) { std::copy_backward
 
 // Whether the keyword's digits lie in the form target's. Both are maximal
 // runs of digits, so they overlap only when they end together.
-bool SameDigits(const JumpTarget& keyword, const JumpTarget& form) {
-  return keyword.targetEnd == form.targetEnd;
-}
+bool SameDigits(const JumpTarget& keyword, const JumpTarget& form) { return keyword.targetEnd == form.targetEnd; }
 
 }  // namespace
 

@@ -154,17 +154,13 @@ TEST(FindGotoLineNoTest, ReadsNothingPastTheLineEnd) {
 TEST(FindGotoLineToTableTest, RecordsThePositionPastTheLastDigit) {
   struct Case {
     const char* line;
-    int target;     // kNone: nothing recorded
-    int positionAt; // offset of the recorded position
+    int target;      // kNone: nothing recorded
+    int positionAt;  // offset of the recorded position
   };
   const Case cases[] = {
       {"N20 GOTO 40", 40, 11},  // the line end itself
-      {"GOTO 0040 X", 40, 9},
-      {"(GOTO 7)", 7, 7},
-      {"GOTO\t40", kNone, 0},
-      {"GOTO X GOTO 40", kNone, 0},
-      {"goto 40", kNone, 0},
-      {"N10 G01", kNone, 0},
+      {"GOTO 0040 X", 40, 9},       {"(GOTO 7)", 7, 7},    {"GOTO\t40", kNone, 0},
+      {"GOTO X GOTO 40", kNone, 0}, {"goto 40", kNone, 0}, {"N10 G01", kNone, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(T(c.line)));

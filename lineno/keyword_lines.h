@@ -43,8 +43,7 @@ class KeywordLines {
   // REQUIRES: `keyword` outlives this. `forms`: the declared jump forms
   // (read here only, not kept).
   KeywordLines(std::basic_string_view<WCHAR> keyword, const std::vector<CTextEdit::JumpForm>& forms)
-      : keyword_(keyword),
-        everyLine_(keyword.empty() || keyword.find(u'\n') != std::basic_string_view<WCHAR>::npos) {
+      : keyword_(keyword), everyLine_(keyword.empty() || keyword.find(u'\n') != std::basic_string_view<WCHAR>::npos) {
     if (everyLine_ || forms.empty()) return;
     // Up to two distinct first letters; a repeated one stands in both places.
     int distinct = 0;
@@ -144,8 +143,8 @@ class KeywordLines {
     const std::uint64_t patternD = Broadcast(formStarts_[1]);
     for (; end - p >= 4; p += 4) {
       const std::uint64_t word = LoadFour(p);
-      const std::uint64_t hits = EqualLanes(word, patternA) | EqualLanes(word, patternB) |
-                                 EqualLanes(word, patternC) | EqualLanes(word, patternD);
+      const std::uint64_t hits = EqualLanes(word, patternA) | EqualLanes(word, patternB) | EqualLanes(word, patternC) |
+                                 EqualLanes(word, patternD);
       if (hits != 0) return p + FirstLane(hits);
     }
     for (; p != end; ++p) {

@@ -59,8 +59,7 @@ TEST(StalePositionsTest, RenumberingAfterDeleteLeavesTheHostsTextAlone) {
   CTextEdit edit;
   edit.SetGotoKeyWord(T("GOTO").c_str());
   EXPECT_EQ(Show(StripNumbers(edit, text)), Show(Lines({"GOTO 40", "N20 X", "N40 GOTO 20", "GOTO 40"})));
-  EXPECT_EQ(Show(Renumber(edit, text)),
-            Show(Lines({"N0 GOTO 10        ", "N5 X", "N10 GOTO 5 ", "N15 GOTO 10"})));
+  EXPECT_EQ(Show(Renumber(edit, text)), Show(Lines({"N0 GOTO 10        ", "N5 X", "N10 GOTO 5 ", "N15 GOTO 10"})));
   EXPECT_EQ(Show(text), Show(copy));
 }
 

@@ -48,8 +48,7 @@ typedef int BOOL;
 typedef char16_t WCHAR;
 
 // A window procedure. `context` is the pointer given to CreateHostWindow.
-typedef LRESULT (*HostWindowProc)(HWND hwnd, UINT msg, WPARAM wParam,
-                                  LPARAM lParam, void* context);
+typedef LRESULT (*HostWindowProc)(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, void* context);
 
 extern "C" {
 
@@ -75,14 +74,12 @@ BRENLO_PLATFORM_API int PumpHostMessages(int timeoutMs);
 // has handled it and returns the procedure's answer. Returns 0 at once for a
 // null or destroyed window; a sender still waiting when the window is
 // destroyed is released with 0. The sends of one thread are handled in order.
-BRENLO_PLATFORM_API LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam,
-                                         LPARAM lParam);
+BRENLO_PLATFORM_API LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Queues the message for the window's thread and returns non-zero at once;
 // returns 0 for a null or destroyed window. Posts keep their order. A post
 // still queued when its window is destroyed is never delivered.
-BRENLO_PLATFORM_API BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam,
-                                      LPARAM lParam);
+BRENLO_PLATFORM_API BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // extern "C"
 

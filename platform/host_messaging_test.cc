@@ -2,14 +2,14 @@
 // cross-thread sends with their answers, ordering, posts, destroyed windows,
 // released senders and null handles.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/host_api.h"
 

@@ -1,10 +1,10 @@
 // Protocol behaviour that needs the library's worker bookkeeping to observe
 // (Linux suite): operations without a window, or with one that is gone.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"

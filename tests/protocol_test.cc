@@ -3,10 +3,10 @@
 // parameters, and synchronous delivery from a thread other than the
 // window's.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "engine/TextEdit.h"
 #include "tests/support/operations.h"

@@ -37,8 +37,8 @@ void ConvertCase(const WCHAR* src, WCHAR* dst, std::size_t n) {
     std::uint64_t word;
     std::memcpy(&word, src + i, sizeof word);
     const std::uint64_t low = word & ~kHigh;
-    const std::uint64_t atLeastFirst = low + kLanes * (0x8000 - kFirst);  // high bit: low >= kFirst
-    const std::uint64_t pastLast = low + kLanes * (0x8000 - kLast - 1);   // high bit: low > kLast
+    const std::uint64_t atLeastFirst = low + kLanes * (0x8000 - kFirst);              // high bit: low >= kFirst
+    const std::uint64_t pastLast = low + kLanes * (0x8000 - kLast - 1);               // high bit: low > kLast
     const std::uint64_t caseBits = (atLeastFirst & ~pastLast & ~word & kHigh) >> 10;  // 0x8000 >> 10 == 0x20
     word = kUpper ? word - caseBits : word + caseBits;
     std::memcpy(dst + i, &word, sizeof word);
@@ -68,10 +68,6 @@ int DeliverConverted(HWND hwnd, const WCHAR* text) {
 
 }  // namespace
 
-int CTextEdit::MakeUpperChar(const WCHAR* text) {
-  return DeliverConverted<true>(m_hWnd, text);
-}
+int CTextEdit::MakeUpperChar(const WCHAR* text) { return DeliverConverted<true>(m_hWnd, text); }
 
-int CTextEdit::MakeLowerChar(const WCHAR* text) {
-  return DeliverConverted<false>(m_hWnd, text);
-}
+int CTextEdit::MakeLowerChar(const WCHAR* text) { return DeliverConverted<false>(m_hWnd, text); }

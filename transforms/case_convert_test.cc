@@ -29,10 +29,8 @@ TEST_F(CaseConvertTest, ChangesAsciiLettersAlone) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::MakeUpperChar, T(c.input))),
-              Show(T(c.upper)));
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::MakeLowerChar, T(c.input))),
-              Show(T(c.lower)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::MakeUpperChar, T(c.input))), Show(T(c.upper)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::MakeLowerChar, T(c.input))), Show(T(c.lower)));
   }
 }
 

@@ -6,8 +6,8 @@ namespace brenlo::transforms {
 
 unsigned ComputeClass(WCHAR c) {
   const bool number = IsDigit(c) || c == u'+' || c == u'-' || c == u'.';
-  return (number ? kNumberChar : 0u) | (IsWhitespace(c) ? kWhitespace : 0u) |
-         (IsLetter(c) ? kLetterChar : 0u) | (IsSpaceNotEol(c) ? kBlankChar : 0u);
+  return (number ? kNumberChar : 0u) | (IsWhitespace(c) ? kWhitespace : 0u) | (IsLetter(c) ? kLetterChar : 0u) |
+         (IsSpaceNotEol(c) ? kBlankChar : 0u);
 }
 
 namespace internal {

@@ -53,8 +53,7 @@ TEST_F(CommentsTest, AddCommentWrapsEveryLine) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
     Use(c.style);
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::AddComment, T(c.input))),
-              Show(T(c.expected)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::AddComment, T(c.input))), Show(T(c.expected)));
   }
 }
 
@@ -74,8 +73,7 @@ TEST_F(CommentsTest, DeleteCommentDropsEveryCommentCharacter) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
     Use(c.style);
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, T(c.input))),
-              Show(T(c.expected)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, T(c.input))), Show(T(c.expected)));
   }
 }
 
@@ -85,24 +83,20 @@ TEST_F(CommentsTest, StoredClosingCharacterIsUnusedUntilTurnedOn) {
   edit_.SetCommentChar(WCHAR('('), WCHAR(']'), true);
   edit_.SetCommentChar(WCHAR(';'), WCHAR('x'), false);
   EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::AddComment, T("A"))), Show(T(";A")));
-  EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, T("[;A];x"))),
-            Show(T("[A]x")));
+  EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, T("[;A];x"))), Show(T("[A]x")));
   edit_.SetCommentChar(WCHAR('['), WCHAR('x'), true);
-  EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, T("[A]x"))),
-            Show(T("A]")));
+  EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, T("[A]x"))), Show(T("A]")));
 }
 
 TEST_F(CommentsTest, DeleteCommentUndoesAddCommentOnTextsWithoutCommentCharacters) {
-  std::vector<Text> texts = {T("N10 G01 X5\r\n\r\nM30"), T("A\nB\n"), T("A\rB\r"),
-                             T("\r\n\n\r"), T("")};
+  std::vector<Text> texts = {T("N10 G01 X5\r\n\r\nM30"), T("A\nB\n"), T("A\rB\r"), T("\r\n\n\r"), T("")};
   for (const Text& t : RandomTexts("GX01 .\t\r\n\r\nÄ", 200, 24)) texts.push_back(t);
   for (const Style& style : {kBrackets, kSemicolon}) {
     Use(style);
     for (const Text& text : texts) {
       SCOPED_TRACE(Show(text));
       const Text commented = RunSynchronous(edit_, host_, &CTextEdit::AddComment, text);
-      EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, commented)),
-                Show(text));
+      EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteComment, commented)), Show(text));
     }
   }
 }

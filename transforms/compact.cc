@@ -42,9 +42,7 @@ void Compact(const WCHAR* src, WCHAR* dst) {
 
 }  // namespace
 
-int CTextEdit::CompactMode(const WCHAR* text) {
-  return brenlo::LaunchWorker<CompactModeThreadProc>(this, text);
-}
+int CTextEdit::CompactMode(const WCHAR* text) { return brenlo::LaunchWorker<CompactModeThreadProc>(this, text); }
 
 unsigned CompactModeThreadProc(void* object) {
   return brenlo::RunWorker(

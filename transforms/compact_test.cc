@@ -35,8 +35,7 @@ TEST_F(CompactTest, KeepsBlankRunsOnlyBetweenTwoLetters) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
-    EXPECT_EQ(Show(RunToResult(edit_, host_, &CTextEdit::CompactMode, T(c.input))),
-              Show(T(c.expected)));
+    EXPECT_EQ(Show(RunToResult(edit_, host_, &CTextEdit::CompactMode, T(c.input))), Show(T(c.expected)));
     EXPECT_EQ(host_.Trace(), "RESULT");
   }
 }

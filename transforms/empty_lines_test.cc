@@ -31,8 +31,7 @@ TEST_F(EmptyLinesTest, DropsBlankLinesAndIndentation) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteEmptyLine, T(c.input))),
-              Show(T(c.expected)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteEmptyLine, T(c.input))), Show(T(c.expected)));
   }
 }
 

@@ -76,8 +76,8 @@ inline std::size_t BoundLineEnds(const WCHAR* p, const WCHAR* end) {
     for (; p != stop; p += 8) {
       lanes += (ControlLanes(LoadFour(p)) >> 15) + (ControlLanes(LoadFour(p + 4)) >> 15);
     }
-    count += static_cast<std::size_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) +
-                                      ((lanes >> 32) & 0xFFFF) + (lanes >> 48));
+    count += static_cast<std::size_t>((lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) +
+                                      (lanes >> 48));
   }
   for (; p != end; ++p) count += (static_cast<unsigned>(*p) & 0xFFF8u) == 8u;
   return count;

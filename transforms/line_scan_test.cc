@@ -16,8 +16,8 @@ using Text = std::basic_string<WCHAR>;
 // sought ones ('\n' with its high bit set, all bits set, the neighbours of
 // the range 8 to 15) so that a lane comparison that is not exact shows.
 TEST(LineScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
-  const WCHAR kFillers[] = {WCHAR('A'), WCHAR(0x800A), WCHAR(0xFFFF), WCHAR(0x0B), WCHAR(0x07),
-                            WCHAR(0x10), WCHAR(0x0D0A)};
+  const WCHAR kFillers[] = {WCHAR('A'),  WCHAR(0x800A), WCHAR(0xFFFF), WCHAR(0x0B),
+                            WCHAR(0x07), WCHAR(0x10),   WCHAR(0x0D0A)};
   for (WCHAR filler : kFillers) {
     for (std::size_t length = 0; length <= 14; ++length) {
       for (std::size_t first = 0; first <= length; ++first) {
@@ -36,8 +36,8 @@ TEST(LineScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
             if (*q == WCHAR('\r') || *q == WCHAR('\n')) firstEither = q;
             if (*q == WCHAR('\n')) firstNewline = q;
           }
-          SCOPED_TRACE(::testing::Message() << "filler " << unsigned(filler) << " length "
-                                            << length << " at " << first << "," << second);
+          SCOPED_TRACE(::testing::Message()
+                       << "filler " << unsigned(filler) << " length " << length << " at " << first << "," << second);
           EXPECT_EQ(BoundLineEnds(p, end), controls);
           // The same text measured up to its NUL.
           const TextMeasure measure = MeasureLineEnds(text.c_str());

@@ -29,16 +29,11 @@ struct NamedOperation {
 // Every whole-text operation of the block transforms, for tests that check
 // what all of them share.
 inline const NamedOperation kTransformOperations[] = {
-    {"AddComment", &CTextEdit::AddComment},
-    {"DeleteComment", &CTextEdit::DeleteComment},
-    {"AddSkipChar", &CTextEdit::AddSkipChar},
-    {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
-    {"AddSpaceChar", &CTextEdit::AddSpaceChar},
-    {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT},
-    {"NormalMode", &CTextEdit::NormalMode},
-    {"CompactMode", &CTextEdit::CompactMode},
-    {"MakeUpperChar", &CTextEdit::MakeUpperChar},
-    {"MakeLowerChar", &CTextEdit::MakeLowerChar},
+    {"AddComment", &CTextEdit::AddComment},           {"DeleteComment", &CTextEdit::DeleteComment},
+    {"AddSkipChar", &CTextEdit::AddSkipChar},         {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
+    {"AddSpaceChar", &CTextEdit::AddSpaceChar},       {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT},
+    {"NormalMode", &CTextEdit::NormalMode},           {"CompactMode", &CTextEdit::CompactMode},
+    {"MakeUpperChar", &CTextEdit::MakeUpperChar},     {"MakeLowerChar", &CTextEdit::MakeLowerChar},
     {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine},
 };
 
@@ -69,12 +64,10 @@ inline Text RunSynchronous(CTextEdit& edit, RecordingHost& host, Operation op, c
 // messages have come. Every tick is posted before the result is sent, so the
 // ticks still queued then are dispatched by the final drain: a surplus tick
 // is counted too.
-inline Text RunToResult(CTextEdit& edit, RecordingHost& host, Operation op, const Text& input,
-                        int ticks = 0) {
+inline Text RunToResult(CTextEdit& edit, RecordingHost& host, Operation op, const Text& input, int ticks = 0) {
   host.Clear();
   EXPECT_EQ((edit.*op)(input.c_str()), 0);
-  EXPECT_TRUE(host.PumpUntil(
-      [&] { return host.results() > 0 && host.Count(WM_TEXTEDIT_PROGRESS) >= ticks; }))
+  EXPECT_TRUE(host.PumpUntil([&] { return host.results() > 0 && host.Count(WM_TEXTEDIT_PROGRESS) >= ticks; }))
       << host.Trace();
   while (host.PumpPending(0) > 0) {
   }

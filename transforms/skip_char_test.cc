@@ -30,8 +30,7 @@ TEST_F(SkipCharTest, AddSkipCharMarksEveryLine) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)) + " mark " + c.mark);
     edit_.SetSkipChar(T(c.mark).c_str());
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::AddSkipChar, T(c.input))),
-              Show(T(c.expected)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::AddSkipChar, T(c.input))), Show(T(c.expected)));
   }
 }
 
@@ -49,8 +48,7 @@ TEST_F(SkipCharTest, DeleteSkipCharDropsTheFirstMarkCharacterEverywhere) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)) + " mark " + c.mark);
     edit_.SetSkipChar(T(c.mark).c_str());
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteSkipChar, T(c.input))),
-              Show(T(c.expected)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteSkipChar, T(c.input))), Show(T(c.expected)));
   }
 }
 
@@ -62,8 +60,7 @@ TEST_F(SkipCharTest, DeleteSkipCharUndoesAddSkipCharWithOneCharacterMark) {
     for (const Text& text : texts) {
       SCOPED_TRACE(Show(text) + " mark " + mark);
       const Text marked = RunSynchronous(edit_, host_, &CTextEdit::AddSkipChar, text);
-      EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteSkipChar, marked)),
-                Show(text));
+      EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteSkipChar, marked)), Show(text));
     }
   }
 }

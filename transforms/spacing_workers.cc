@@ -13,9 +13,7 @@ constexpr unsigned kNoResult = static_cast<unsigned>(-1);
 
 }  // namespace
 
-int CTextEdit::AddSpaceChar(const WCHAR* text) {
-  return brenlo::LaunchWorker<AddSpaceCharThreadProc>(this, text);
-}
+int CTextEdit::AddSpaceChar(const WCHAR* text) { return brenlo::LaunchWorker<AddSpaceCharThreadProc>(this, text); }
 
 // A null text is refused before m_pText is touched, as by every other
 // operation; otherwise the worker runs here and its code is the answer.
@@ -25,9 +23,7 @@ int CTextEdit::AddSpaceChar_NOMT(const WCHAR* text) {
   return static_cast<int>(AddSpaceCharThreadProc(this));
 }
 
-int CTextEdit::NormalMode(const WCHAR* text) {
-  return brenlo::LaunchWorker<NormalModeThreadProc>(this, text);
-}
+int CTextEdit::NormalMode(const WCHAR* text) { return brenlo::LaunchWorker<NormalModeThreadProc>(this, text); }
 
 unsigned AddSpaceCharThreadProc(void* object) {
   return brenlo::RunWorker(
@@ -35,8 +31,7 @@ unsigned AddSpaceCharThreadProc(void* object) {
         CTextEdit* self = static_cast<CTextEdit*>(object);
         if (self == nullptr || self->m_pText == nullptr) return kNoResult;
         const WCHAR* text = self->m_pText;
-        brenlo::TextBlock block =
-            brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
+        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
         if (self->InternalAddSpaceChar(text, block.get()) != 0) return kNoResult;
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;
@@ -53,10 +48,8 @@ unsigned NormalModeThreadProc(void* object) {
         if (self == nullptr || self->m_pText == nullptr) return kNoResult;
         const WCHAR* text = self->m_pText;
         const HWND hwnd = self->m_hWnd;
-        brenlo::TextBlock block =
-            brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
-        brenlo::transforms::ApplySpacingRule(text, block.get(), WCHAR('\t'),
-                                             [hwnd] { brenlo::PostProgress(hwnd); });
+        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
+        brenlo::transforms::ApplySpacingRule(text, block.get(), WCHAR('\t'), [hwnd] { brenlo::PostProgress(hwnd); });
         brenlo::DeliverResult(hwnd, block.get());
         return 0;
       },

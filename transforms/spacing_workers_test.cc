@@ -32,8 +32,7 @@ using SpacingWorkersTest = TransformTest;
 TEST_F(SpacingWorkersTest, AddSpaceCharSpacesOnItsWorker) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
-    EXPECT_EQ(Show(RunToResult(edit_, host_, &CTextEdit::AddSpaceChar, T(c.input))),
-              Show(T(c.spaced)));
+    EXPECT_EQ(Show(RunToResult(edit_, host_, &CTextEdit::AddSpaceChar, T(c.input))), Show(T(c.spaced)));
     EXPECT_EQ(host_.Trace(), "RESULT");
   }
 }
@@ -41,16 +40,14 @@ TEST_F(SpacingWorkersTest, AddSpaceCharSpacesOnItsWorker) {
 TEST_F(SpacingWorkersTest, AddSpaceCharNomtDeliversBeforeItReturns) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
-    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::AddSpaceChar_NOMT, T(c.input))),
-              Show(T(c.spaced)));
+    EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::AddSpaceChar_NOMT, T(c.input))), Show(T(c.spaced)));
   }
 }
 
 TEST_F(SpacingWorkersTest, NormalModeTabsAndPostsOneTickPerToken) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
-    EXPECT_EQ(Show(RunToResult(edit_, host_, &CTextEdit::NormalMode, T(c.input), c.tokens)),
-              Show(T(c.tabbed)));
+    EXPECT_EQ(Show(RunToResult(edit_, host_, &CTextEdit::NormalMode, T(c.input), c.tokens)), Show(T(c.tabbed)));
     EXPECT_EQ(host_.Count(WM_TEXTEDIT_PROGRESS), c.tokens);
   }
 }

@@ -13,9 +13,7 @@ namespace {
 
 class FaultTest : public TransformTest {
  protected:
-  FaultTest() {
-    edit_.SetSkipChar(T("/").c_str());
-  }
+  FaultTest() { edit_.SetSkipChar(T("/").c_str()); }
   ~FaultTest() override { brenlo::testing::ClearAllocationFailure(); }
 
   const Text text_ = T("N10 G01X5\r\n\r\n  (A) /B\r\n");
@@ -25,10 +23,8 @@ class FaultTest : public TransformTest {
 // the call, nothing is sent, and the next call works again.
 TEST_F(FaultTest, SynchronousOperationsLetTheFailureLeave) {
   const NamedOperation kOperations[] = {
-      {"AddComment", &CTextEdit::AddComment},
-      {"DeleteComment", &CTextEdit::DeleteComment},
-      {"AddSkipChar", &CTextEdit::AddSkipChar},
-      {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
+      {"AddComment", &CTextEdit::AddComment},           {"DeleteComment", &CTextEdit::DeleteComment},
+      {"AddSkipChar", &CTextEdit::AddSkipChar},         {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
       {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine},
   };
   for (const NamedOperation& o : kOperations) {

@@ -13,8 +13,6 @@
 // Everything runs on the main thread, which owns the window, except the one
 // check that calls a synchronous operation from a second thread.
 
-#include "engine/TextEdit.h"
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/TextEdit.h"
 
 namespace {
 
@@ -74,8 +74,8 @@ HWND OpenHostWindow() {
     return RegisterClassW(&wc) != 0;
   }();
   if (!registered) return nullptr;
-  return CreateWindowExW(0, L"BrenloOutsideHost", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, L"BrenloOutsideHost", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
 }
 
 void CloseHostWindow(HWND hwnd) { DestroyWindow(hwnd); }
@@ -132,10 +132,14 @@ std::string Show(const Text& text) {
   std::string out = "\"";
   for (WCHAR c : text) {
     const unsigned v = static_cast<unsigned>(c);
-    if (v == '\r') out += "\\r";
-    else if (v == '\n') out += "\\n";
-    else if (v == '\t') out += "\\t";
-    else if (v >= 32 && v < 127) out += static_cast<char>(v);
+    if (v == '\r')
+      out += "\\r";
+    else if (v == '\n')
+      out += "\\n";
+    else if (v == '\t')
+      out += "\\t";
+    else if (v >= 32 && v < 127)
+      out += static_cast<char>(v);
     else {
       char buf[16];
       std::snprintf(buf, sizeof buf, "\\u%04X", v);
@@ -179,7 +183,8 @@ void CheckResult(const std::string& check, const Text& input, const Text& expect
     ++results;
     if (r.wParam != TEXTEDIT_RESULT_TEXT)
       Fail(check, "WM_TEXTEDIT_RESULT came with wParam " + std::to_string(r.wParam) + ", not 3");
-    if (r.textNull) Fail(check, "WM_TEXTEDIT_RESULT came with a null text");
+    if (r.textNull)
+      Fail(check, "WM_TEXTEDIT_RESULT came with a null text");
     else if (r.text != expected)
       Fail(check, "input " + Show(input) + " gave " + Show(r.text) + ", expected " + Show(expected));
   }
@@ -293,8 +298,8 @@ void CheckWorkers(HWND hwnd) {
       {"DeleteLineNo", &CTextEdit::DeleteLineNo, &JumpKeyword, "N10 G01\nN20 GOTO 10\nN30 M30\n",
        "N10 G01\nGOTO 10\nM30\n", "BEGIN PROGRESS RESULT", 0},
       {"DeleteLineNo(empty)", &CTextEdit::DeleteLineNo, &JumpKeyword, "", "", "BEGIN RESULT", 0},
-      {"AddSpaceChar", &CTextEdit::AddSpaceChar, &NoSettings, "N10G01X-12.5Y3\r\nM30",
-       "N10 G01 X-12.5 Y3\r\nM30 ", "RESULT", 0},
+      {"AddSpaceChar", &CTextEdit::AddSpaceChar, &NoSettings, "N10G01X-12.5Y3\r\nM30", "N10 G01 X-12.5 Y3\r\nM30 ",
+       "RESULT", 0},
       {"CompactMode", &CTextEdit::CompactMode, &NoSettings, "  N10 G01  X5 (TOOL  CHANGE) \r\n\tM30 \r\n",
        "N10G01X5(TOOL  CHANGE)\r\nM30\r\n", "RESULT", 0},
       {"NormalMode", &CTextEdit::NormalMode, &NoSettings, "G01X10", "G01\tX10\t", "RESULT", 4},
@@ -311,14 +316,15 @@ void CheckWorkers(HWND hwnd) {
     // only queued, so nothing can have been handled yet.
     if (!received.empty()) Fail(c.name, "handled " + Trace() + " before the host pumped");
     if (edit.m_pText != input.c_str()) Fail(c.name, "m_pText is not the text passed");
-    if (!PumpUntilResult(kResultTimeoutMs))
-      GiveUp(c.name, "no WM_TEXTEDIT_RESULT within 20 s; received " + Trace());
+    if (!PumpUntilResult(kResultTimeoutMs)) GiveUp(c.name, "no WM_TEXTEDIT_RESULT within 20 s; received " + Trace());
     PumpMessages(0);  // posted ticks still queued behind the result
     int ticks = 0;
     std::vector<Received> sent;
     for (const Received& r : received) {
-      if (c.postedTicks > 0 && r.msg == WM_TEXTEDIT_PROGRESS) ++ticks;
-      else sent.push_back(r);
+      if (c.postedTicks > 0 && r.msg == WM_TEXTEDIT_PROGRESS)
+        ++ticks;
+      else
+        sent.push_back(r);
     }
     if (ticks != c.postedTicks)
       Fail(c.name, std::to_string(ticks) + " posted ticks, expected " + std::to_string(c.postedTicks));

@@ -1,11 +1,11 @@
 // Stress on Linux, with the library's worker count to wait on: windows that
 // go away while workers are sending to them.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"

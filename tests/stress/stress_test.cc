@@ -6,13 +6,13 @@
 // Built for both platforms: under Wine it runs against real windows, with
 // fewer rounds (BRENLO_STRESS_ROUNDS).
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/TextEdit.h"
 #include "tests/support/recording_host.h"
@@ -57,13 +57,11 @@ Job MakeJob(int i, CTextEdit& edit) {
       edit.SetGotoKeyWord(T("GOTO").c_str());
       return {&CTextEdit::DeleteLineNo, T("N10 G01 X" + n + "\nN20 GOTO 30\nN30 M" + n + "\n"),
               T("G01 X" + n + "\nGOTO 30\nN30 M" + n + "\n"), 1, 1};
-    case 2:
-      return {&CTextEdit::AddSpaceChar, T("G01X" + n + "Y-2.5"), T("G01 X" + n + " Y-2.5 "), 0, 0};
+    case 2: return {&CTextEdit::AddSpaceChar, T("G01X" + n + "Y-2.5"), T("G01 X" + n + " Y-2.5 "), 0, 0};
     case 3:
       // Tokens: G, 01, X, the number, '(', T, ')': one posted tick each.
       return {&CTextEdit::NormalMode, T("G01X" + n + "(T)"), T("G01\tX" + n + "\t(T)"), 0, 7};
-    default:
-      return {&CTextEdit::CompactMode, T("  G01  X" + n + " (A  B) \r\n"), T("G01X" + n + "(A  B)\r\n"), 0, 0};
+    default: return {&CTextEdit::CompactMode, T("  G01  X" + n + " (A  B) \r\n"), T("G01X" + n + "(A  B)\r\n"), 0, 0};
   }
 }
 
@@ -92,7 +90,8 @@ class StressTest : public ::testing::Test {
     }
     ASSERT_TRUE(host_.PumpUntil([&] {
       return host_.results() == kObjects && host_.Count(WM_TEXTEDIT_PROGRESS) >= ticks;
-    })) << host_.results() << " results, " << host_.Count(WM_TEXTEDIT_PROGRESS) << " ticks";
+    })) << host_.results()
+        << " results, " << host_.Count(WM_TEXTEDIT_PROGRESS) << " ticks";
     // Everything was sent or posted before the last result; a surplus would
     // be queued by now.
     while (host_.PumpPending(0) > 0) {

@@ -12,8 +12,8 @@ using Operation = int (CTextEdit::*)(const WCHAR*);
 struct OperationCase {
   const char* name;
   Operation op;
-  bool worker;         // runs on a thread of its own
-  bool storesText;     // sets m_pText
+  bool worker;      // runs on a thread of its own
+  bool storesText;  // sets m_pText
 };
 
 inline const OperationCase kOperations[] = {

@@ -1,6 +1,5 @@
 // RecordingHost on Brenlo's own messaging layer.
 
-
 #include "tests/support/recording_host.h"
 
 namespace brenlo::test {

@@ -7,7 +7,6 @@
 // of the library's and go to DefWindowProcW, so a trace shows just what the
 // library and the test sent, as on Linux.
 
-
 #include "tests/support/recording_host.h"
 
 namespace brenlo::test {
