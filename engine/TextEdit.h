@@ -55,6 +55,8 @@
 #define WM_TEXTEDIT_PROGRESS 1126  // numbering workers: sent; NormalMode: posted
 #define WM_TEXTEDIT_RESULT 1127    // every operation: wParam 3, lParam text
 #define TEXTEDIT_RESULT_TEXT 3     // the wParam of every WM_TEXTEDIT_RESULT
+// The wParam of the failure notice (SetFailureNotice), whose lParam is 0.
+#define TEXTEDIT_RESULT_FAILED 4
 
 namespace brenlo::lineno {
 class RunState;  // internal: one numbering or deleting run in progress
@@ -215,6 +217,18 @@ class BRENLO_API CTextEdit {
   // deleted and no jump names 30. An empty m_strSkipChar marks no line.
   void SetSkipFirst(bool skipFirst);
 
+  // Failure notice. Off by default: a worker that cannot finish (storage
+  // exhausted, or no thread could be started) sends no WM_TEXTEDIT_RESULT,
+  // and DeleteLineNo's worker sends the text written up to the failure as
+  // if it were complete. On, each of them instead sends exactly one
+  // WM_TEXTEDIT_RESULT with wParam TEXTEDIT_RESULT_FAILED and lParam 0, so
+  // a host waits for one message whatever happens. When no thread could be
+  // started, the launcher sends it on the caller's thread before it returns
+  // 0; AddSpaceChar_NOMT sends it and returns -1. Synchronous operations
+  // are unaffected (they throw or return -1, as above).
+  void SetFailureNotice(bool on);
+  bool FailureNoticeOn() const { return m_bFailureNotice; }
+
   // One declared jump form, as AddJumpForm stores it (the library's line
   // readers take the forms in this shape; a host declares them with
   // AddJumpForm).
@@ -304,6 +318,8 @@ class BRENLO_API CTextEdit {
   std::vector<JumpForm> m_JumpForms;
   // Block-skip numbering (SetSkipFirst); copied.
   bool m_bSkipFirst = false;
+  // The failure notice (SetFailureNotice); copied.
+  bool m_bFailureNotice = false;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

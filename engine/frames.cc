@@ -12,15 +12,26 @@ namespace internal {
 int StartWorkerThread(CTextEdit* self, const WCHAR* text, WorkerProc trampoline) {
   if (text == nullptr) return -1;
   self->m_pText = text;
+  const FailureNotice notice = FailureNoticeOf(*self);
   WorkerStarted();
   if (!port::StartDetachedThread(trampoline, self)) {
-    // No thread, no message; the launcher still reports that it started.
+    // No thread: no message, unless the host asked for the failure notice.
+    // The launcher still reports that it started.
     WorkerEnded();
+    SendFailure(notice);
   }
   return 0;
 }
 
 }  // namespace internal
+
+FailureNotice FailureNoticeOf(const CTextEdit& edit) {
+  return FailureNotice{edit.m_hWnd, edit.FailureNoticeOn()};
+}
+
+void SendFailure(const FailureNotice& notice) {
+  if (notice.on) port::SendToWindow(notice.hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_FAILED, 0);
+}
 
 void DeliverResult(HWND hwnd, const WCHAR* text) {
   port::SendToWindow(hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_TEXT, reinterpret_cast<LPARAM>(text));

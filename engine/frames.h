@@ -23,13 +23,28 @@ using WorkerProc = unsigned (*)(void* object);
 template <WorkerProc Proc>
 int LaunchWorker(CTextEdit* self, const WCHAR* text);
 
+// Where a worker that cannot finish says so (CTextEdit::SetFailureNotice):
+// the window, when the notice is on, else null. Taken when the worker
+// starts, while it still owns the object.
+struct FailureNotice {
+  HWND hwnd = nullptr;
+  bool on = false;
+};
+FailureNotice FailureNoticeOf(const CTextEdit& edit);
+
+// Sends the failure notice: WM_TEXTEDIT_RESULT with TEXTEDIT_RESULT_FAILED
+// and lParam 0, when `notice` is on; nothing otherwise.
+void SendFailure(const FailureNotice& notice);
+
 // Runs a worker body and catches every exception, so that none leaves a
 // worker thread: a worker that fails ends without a result (its output is
-// released by the TextBlock that owns it) and the host lives on. Returns the
-// body's code, or `failed` when it threw. Workers call their body through
-// this: `return RunWorker([&]() -> unsigned { ... }, failedCode);`.
+// released by the TextBlock that owns it), sends the failure notice when it
+// is on, and the host lives on. Returns the body's code, or `failed` when it
+// threw. Workers call their body through this:
+// `return RunWorker(FailureNoticeOf(*self), [&]() -> unsigned { ... });`.
+// REQUIRES: the body throws only before it has delivered its result.
 template <typename Body>
-unsigned RunWorker(Body&& body, unsigned failed = static_cast<unsigned>(-1));
+unsigned RunWorker(const FailureNotice& notice, Body&& body, unsigned failed = static_cast<unsigned>(-1));
 
 // Sends WM_TEXTEDIT_RESULT (wParam TEXTEDIT_RESULT_TEXT) with `text`.
 // REQUIRES: text is not null and NUL-terminated. Returns when the host has
@@ -90,10 +105,11 @@ int LaunchWorker(CTextEdit* self, const WCHAR* text) {
 }
 
 template <typename Body>
-unsigned RunWorker(Body&& body, unsigned failed) {
+unsigned RunWorker(const FailureNotice& notice, Body&& body, unsigned failed) {
   try {
     return body();
   } catch (...) {
+    SendFailure(notice);
     return failed;
   }
 }

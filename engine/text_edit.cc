@@ -80,6 +80,7 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_GotoMapTags = other.m_GotoMapTags;  // where each position came from
   m_JumpForms = other.m_JumpForms;
   m_bSkipFirst = other.m_bSkipFirst;
+  m_bFailureNotice = other.m_bFailureNotice;
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }
@@ -114,5 +115,7 @@ void CTextEdit::SetSikpLineNoChar(const WCHAR* chars) {
 }
 
 void CTextEdit::SetSkipChar(const WCHAR* skip) { AssignIfNotNull(m_strSkipChar, skip); }
+
+void CTextEdit::SetFailureNotice(bool on) { m_bFailureNotice = on; }
 
 WCHAR CTextEdit::GetLineEndChar(const WCHAR* /*text*/) { return WCHAR('\n'); }

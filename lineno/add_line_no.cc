@@ -151,7 +151,7 @@ unsigned LineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker([self]() -> unsigned {
+  return brenlo::RunWorker(brenlo::FailureNoticeOf(*self), [self]() -> unsigned {
     return brenlo::lineno::NumberLines(*self, self->m_pRun, self->m_JumpForms,
                                        brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
   });

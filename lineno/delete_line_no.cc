@@ -10,7 +10,8 @@
 //
 // The output never outgrows the input: one block of its length plus one,
 // filled strictly forward. Storage running out in either pass ends the
-// passes; what was written so far is sent as the result.
+// passes; what was written so far is sent as the result, or, with the
+// failure notice on (CTextEdit::SetFailureNotice), the notice alone.
 
 #include <algorithm>
 #include <cstddef>
@@ -99,7 +100,9 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
     CopyWithoutNumbers(edit, run, text, text + shape.length, skipMark, ticker, &w);
   } catch (const std::bad_alloc&) {
     // The text up to the failure is the result: empty when the first pass
-    // failed (the second pass allocates nothing).
+    // failed (the second pass allocates nothing). A host that asked for the
+    // failure notice gets the notice instead of that partial text.
+    if (edit.FailureNoticeOn()) throw;
   }
   *w = 0;
   DeliverResult(hwnd, out.get());
@@ -113,7 +116,7 @@ unsigned DeleteLineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker([self]() -> unsigned {
+  return brenlo::RunWorker(brenlo::FailureNoticeOf(*self), [self]() -> unsigned {
     return brenlo::lineno::DeleteNumbers(*self, self->m_pRun, self->m_JumpForms,
                                          brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
   });

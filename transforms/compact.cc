@@ -45,10 +45,11 @@ void Compact(const WCHAR* src, WCHAR* dst) {
 int CTextEdit::CompactMode(const WCHAR* text) { return brenlo::LaunchWorker<CompactModeThreadProc>(this, text); }
 
 unsigned CompactModeThreadProc(void* object) {
+  CTextEdit* self = static_cast<CTextEdit*>(object);
+  if (self == nullptr || self->m_pText == nullptr) return kNoResult;
   return brenlo::RunWorker(
-      [object]() -> unsigned {
-        CTextEdit* self = static_cast<CTextEdit*>(object);
-        if (self == nullptr || self->m_pText == nullptr) return kNoResult;
+      brenlo::FailureNoticeOf(*self),
+      [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         // The result is never longer than the input.
         brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::TextLength(text) + 1);

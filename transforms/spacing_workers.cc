@@ -26,10 +26,11 @@ int CTextEdit::AddSpaceChar_NOMT(const WCHAR* text) {
 int CTextEdit::NormalMode(const WCHAR* text) { return brenlo::LaunchWorker<NormalModeThreadProc>(this, text); }
 
 unsigned AddSpaceCharThreadProc(void* object) {
+  CTextEdit* self = static_cast<CTextEdit*>(object);
+  if (self == nullptr || self->m_pText == nullptr) return kNoResult;
   return brenlo::RunWorker(
-      [object]() -> unsigned {
-        CTextEdit* self = static_cast<CTextEdit*>(object);
-        if (self == nullptr || self->m_pText == nullptr) return kNoResult;
+      brenlo::FailureNoticeOf(*self),
+      [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
         if (self->InternalAddSpaceChar(text, block.get()) != 0) return kNoResult;
@@ -42,10 +43,11 @@ unsigned AddSpaceCharThreadProc(void* object) {
 // One tick is posted before each token and never waited for, so ticks may
 // still be queued when the (sent) result is handled.
 unsigned NormalModeThreadProc(void* object) {
+  CTextEdit* self = static_cast<CTextEdit*>(object);
+  if (self == nullptr || self->m_pText == nullptr) return kNoResult;
   return brenlo::RunWorker(
-      [object]() -> unsigned {
-        CTextEdit* self = static_cast<CTextEdit*>(object);
-        if (self == nullptr || self->m_pText == nullptr) return kNoResult;
+      brenlo::FailureNoticeOf(*self),
+      [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         const HWND hwnd = self->m_hWnd;
         brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));

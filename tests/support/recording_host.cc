@@ -54,7 +54,7 @@ std::string RecordingHost::Trace() const {
     switch (m.msg) {
       case WM_TEXTEDIT_BEGIN: out += "BEGIN"; break;
       case WM_TEXTEDIT_PROGRESS: out += "PROGRESS"; break;
-      case WM_TEXTEDIT_RESULT: out += "RESULT"; break;
+      case WM_TEXTEDIT_RESULT: out += m.wParam == TEXTEDIT_RESULT_FAILED ? "FAILED" : "RESULT"; break;
       default: out += "MSG" + std::to_string(m.msg);
     }
   }

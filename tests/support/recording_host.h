@@ -56,7 +56,8 @@ class RecordingHost {
   Text result() const;
   int results() const { return Count(WM_TEXTEDIT_RESULT); }
   int Count(UINT msg) const;
-  // The message names in order, e.g. "BEGIN PROGRESS PROGRESS RESULT".
+  // The message names in order, e.g. "BEGIN PROGRESS PROGRESS RESULT"; a
+  // failure notice (wParam TEXTEDIT_RESULT_FAILED) shows as FAILED.
   std::string Trace() const;
   void Clear() { messages_.clear(); }
 
