@@ -47,7 +47,7 @@
 #include "bench/reference_operation.h"
 #include "bench/result_host.h"
 #include "engine/TextEdit.h"
-#include "engine/fault_injection.h"
+#include "engine/worker_count.h"
 
 namespace brenlo::bench {
 namespace {

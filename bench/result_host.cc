@@ -2,7 +2,7 @@
 
 #include "bench/result_host.h"
 
-#include "engine/fault_injection.h"
+#include "engine/worker_count.h"
 
 namespace brenlo::bench {
 

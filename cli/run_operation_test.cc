@@ -6,6 +6,7 @@
 
 #include "cli/progress.h"
 #include "engine/fault_injection.h"
+#include "engine/worker_count.h"
 #include "tests/support/text.h"
 
 namespace brenlo::cli {

@@ -119,15 +119,45 @@ class BRENLO_API CTextEdit {
   int MakeLowerChar(const WCHAR* text);
 
   // --- Tables and scanners (caller's thread, no messages) --------------
-  // REQUIRES: no operation runs on this object.
+  // REQUIRES (all of them): no operation runs on this object.
+  //
+  // The jump map holds positions in texts it does not own: a numbering run
+  // records the first character of each forward target's field in its own
+  // output, a deleting run the character past each target's last digit in
+  // the host's text. A position is valid only while its buffer exists
+  // unchanged: a numbering run's positions stop being valid when its
+  // WM_TEXTEDIT_RESULT has been handled (the output is freed then), a
+  // deleting run's when the host changes or frees its text. They stay
+  // readable with FindGotoMapPos until InitMapTables, but are not to be
+  // dereferenced afterwards. The host calls InitMapTables before every
+  // numbering or deleting operation; a run never writes through a position
+  // that an earlier run recorded, even when the host did not.
+
+  // Empties both tables; the texts the positions point into are untouched.
   void InitMapTables();
+  // Enters oldNo -> newNo (the first value for a key stays), then WRITES
+  // newNo, left-aligned in m_nLineNoMaxWidth characters padded with spaces,
+  // through every position recorded for oldNo by the run in progress or by
+  // the host outside any run (never through one an earlier run left).
+  // REQUIRES: each such position has m_nLineNoMaxWidth writable characters.
   void InsertLineMapTable(int oldNo, int newNo);
+  // Appends `pos` to the positions of `no`; a null position records nothing.
   void InsertGotoMapTable(int no, WCHAR* pos);
-  int FindLineMapLineNo(int oldNo);
-  std::vector<WCHAR*> FindGotoMapPos(int no);
-  int FindGotoMapLine(int no);
+  int FindLineMapLineNo(int oldNo);            // the new number, or -1
+  std::vector<WCHAR*> FindGotoMapPos(int no);  // a copy of the positions
+  int FindGotoMapLine(int no);                 // 1 when `no` is a jump target
+  // The value of the digits in [begin, end), read as the runtime's atoi.
   int GetLineNo(WCHAR* begin, WCHAR* end);
+  // Records the jump targets of the line [begin, end) in the jump map (the
+  // position just past each target's digits). Reads nothing at or past end.
   void FindGotoLineToTable(WCHAR* begin, WCHAR* end);
+  // Rewrites the jump targets of the line [begin, end) in place: a known
+  // target becomes its new number, a forward one gets a field of
+  // m_nLineNoMaxWidth characters whose position is recorded. Returns the
+  // line's new end. REQUIRES: past `end` the buffer has room for the line
+  // to grow: max(10, m_nLineNoMaxWidth - 1) characters for each target the
+  // line holds (the keyword's, and each of the jump forms'), plus whatever
+  // the caller writes at the returned end.
   WCHAR* FindGotoLineNo(WCHAR* begin, WCHAR* end);
   // Writes the spaced form of `src` into `dst`, which holds at least
   // n + ceil(n/2) + 1 characters. -1 (nothing written) when either is null.
@@ -146,7 +176,7 @@ class BRENLO_API CTextEdit {
   WCHAR m_chCommentStart;                                       // '('
   WCHAR m_chCommentEnd;                                         // ')'
   const WCHAR* m_pText;                                         // null; the current operation's text
-  unsigned short m_SkipLineNoChar[256];                         // all 0
+  unsigned short m_SkipLineNoChar[256];                         // all 0; no operation reads it
   std::basic_string<WCHAR> m_strSkipChar;                       // empty
   int m_nCodeLienCount;                                         // 100
   std::basic_string<WCHAR> m_strGotoKeyWord;                    // empty

@@ -10,6 +10,7 @@
 
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"
+#include "engine/worker_count.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/text.h"
 

@@ -1,14 +1,9 @@
-// The allocation-failure hook and the worker bookkeeping used by tests.
+// The allocation-failure hook: CheckAllocation and the test's controls.
 
 #include "engine/fault_injection.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <new>
-
-#include "engine/frames.h"
 
 namespace brenlo {
 namespace {
@@ -16,19 +11,6 @@ namespace {
 // Checks left before the armed failure; negative when disarmed.
 std::atomic<long> g_passesLeft{-1};
 std::atomic<long> g_failed{0};
-
-// The running workers. A detached worker still ends (WorkerEnded) after
-// its host has had the result and may be exiting, so the count is never
-// destroyed: exit-time destructors must not run while a worker uses it.
-struct WorkerCount {
-  std::mutex mutex;
-  std::condition_variable idle;
-  int running = 0;
-};
-WorkerCount& Workers() {
-  static WorkerCount* const workers = new WorkerCount;
-  return *workers;
-}
 
 }  // namespace
 
@@ -47,38 +29,11 @@ void CheckAllocation() {
   }
 }
 
-WCHAR* AllocateText(std::size_t n) {
-  CheckAllocation();
-  return new WCHAR[n];
-}
-
 namespace testing {
 
 void FailAllocationAfter(long passes) { g_passesLeft.store(passes < 0 ? -1 : passes); }
 void ClearAllocationFailure() { g_passesLeft.store(-1); }
 long FailedAllocations() { return g_failed.load(); }
 
-bool WaitForWorkersIdle(int timeoutMs) {
-  WorkerCount& w = Workers();
-  std::unique_lock<std::mutex> lock(w.mutex);
-  return w.idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&w] { return w.running == 0; });
-}
-
 }  // namespace testing
-
-namespace internal {
-
-void WorkerStarted() {
-  WorkerCount& w = Workers();
-  std::lock_guard<std::mutex> lock(w.mutex);
-  ++w.running;
-}
-
-void WorkerEnded() {
-  WorkerCount& w = Workers();
-  std::lock_guard<std::mutex> lock(w.mutex);
-  if (--w.running == 0) w.idle.notify_all();
-}
-
-}  // namespace internal
 }  // namespace brenlo

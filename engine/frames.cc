@@ -2,7 +2,7 @@
 
 #include "engine/frames.h"
 
-#include "engine/fault_injection.h"
+#include "engine/allocation.h"
 #include "platform/port.h"
 
 namespace brenlo {
@@ -42,11 +42,5 @@ void SendProgress(HWND hwnd) { port::SendToWindow(hwnd, WM_TEXTEDIT_PROGRESS, 0,
 void PostProgress(HWND hwnd) { port::PostToWindow(hwnd, WM_TEXTEDIT_PROGRESS, 0, 0); }
 
 TextBlock NewTextBlock(std::size_t n) { return TextBlock(AllocateText(n)); }
-
-std::size_t TextLength(const WCHAR* text) {
-  const WCHAR* p = text;
-  while (*p != 0) ++p;
-  return static_cast<std::size_t>(p - text);
-}
 
 }  // namespace brenlo

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/TextEdit.h"
+#include "engine/worker_count.h"
 
 namespace brenlo {
 
@@ -59,11 +60,9 @@ void PostProgress(HWND hwnd);
 // An owned, uninitialised block of characters (never zero-filled, so pages
 // that the operation never writes are never touched).
 using TextBlock = std::unique_ptr<WCHAR[]>;
-// Allocates through the fault-injection hook; throws std::bad_alloc.
+// Allocates after CheckAllocation (engine/allocation.h); throws
+// std::bad_alloc.
 TextBlock NewTextBlock(std::size_t n);
-
-// Length of a NUL-terminated text in characters.
-std::size_t TextLength(const WCHAR* text);
 
 // Progress of the numbering workers: K = count / 100 + 1 (truncating), the
 // counter starts at 1; each Line() adds 1 and, once the counter exceeds K,
@@ -86,9 +85,6 @@ class ProgressTicker {
 };
 
 namespace internal {
-// Counted around every launched worker thread (testing::WaitForWorkersIdle).
-void WorkerStarted();
-void WorkerEnded();
 int StartWorkerThread(CTextEdit* self, const WCHAR* text, WorkerProc trampoline);
 
 template <WorkerProc Proc>

@@ -5,23 +5,9 @@
 #include <cstring>
 
 #include "engine/TextEdit.h"
+#include "engine/decimal.h"
 
 namespace {
-
-// Characters that "%d" prints for `value`: its digits, plus one for a minus.
-int DecimalWidth(int value) {
-  long long v = value;
-  int width = 1;
-  if (v < 0) {
-    ++width;
-    v = -v;
-  }
-  while (v >= 10) {
-    v /= 10;
-    ++width;
-  }
-  return width;
-}
 
 void AssignIfNotNull(std::basic_string<WCHAR>& field, const WCHAR* value) {
   if (value != nullptr) field.assign(value);
@@ -91,7 +77,7 @@ void CTextEdit::SetLineNoStep(int step) { m_nLineNoStep = step; }
 
 void CTextEdit::SetLineNoMax(int max) {
   m_nLineNoMax = max;
-  m_nLineNoMaxWidth = DecimalWidth(max);
+  m_nLineNoMaxWidth = brenlo::DecimalLength(max);  // what "%d" prints
 }
 
 void CTextEdit::SetLineNoDigitNumber(int digits) { m_nLineNoDigitNumber = digits; }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/fault_injection.h"
+#include "engine/worker_count.h"
 
 namespace brenlo::fuzz {
 namespace {

@@ -22,16 +22,15 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
-#include "engine/fault_injection.h"
+#include "engine/allocation.h"
 #include "engine/frames.h"
-#include "lineno/decimal.h"
+#include "engine/decimal.h"
+#include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
-#include "lineno/keyword_lines.h"
 #include "lineno/line_start.h"
 #include "lineno/number_sequence.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
-#include "lineno/text_shape.h"
 #include "lineno/workers.h"
 
 namespace brenlo::lineno {
@@ -75,21 +74,21 @@ WCHAR* WritePrefix(WCHAR* out, const std::basic_string<WCHAR>& address, int numb
 // just past the last line. REQUIRES: the block at `w` holds OutputCapacity
 // characters for `text`; the text's NUL stands at `textEnd`.
 // `skipMark` is the block-skip mark that stays first (empty: none);
-// `keywordLines` is made for the object's keyword and jump forms.
+// `syntax` is made for the object's keyword and jump forms.
 WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, int digitCount,
-                      std::basic_string_view<WCHAR> skipMark, const KeywordLines& keywordLines, ProgressTicker& ticker,
+                      std::basic_string_view<WCHAR> skipMark, const JumpSyntax& syntax, ProgressTicker& ticker,
                       WCHAR* w) {
   const std::basic_string<WCHAR>& address = edit.m_strLineNoAddress;
-  const LineStartSyntax syntax{address, edit.m_strLineNoFilterChar};
+  const LineStartSyntax lineStart{address, edit.m_strLineNoFilterChar};
   NumberSequence sequence(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax);
   const WCHAR* line = text;
   while (*line != 0) {
     bool mayJump = true;
-    const WCHAR* const lineEnd = keywordLines.LineEnd(line, textEnd, &mayJump);
+    const WCHAR* const lineEnd = syntax.LineEnd(line, textEnd, &mayJump);
     // A marked line keeps its mark first; the rules read what follows it.
     const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
     w = std::copy(line, line + mark, w);
-    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, syntax);
+    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, lineStart);
     int newNumber = 0;
     if (start.rule != LineStart::kFiltered) {
       newNumber = sequence.Next();
@@ -121,8 +120,8 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
   const HWND hwnd = edit.m_hWnd;
   const int digitCount = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   const TextShape shape = MeasureText(edit.m_pText);
-  const std::size_t formTargets =
-      forms.empty() ? 0 : CountFormTargetBound(edit.m_pText, edit.m_pText + shape.length, forms);
+  const JumpSyntax syntax(edit.m_strGotoKeyWord, forms, edit.m_chCommentStart, edit.m_chCommentEnd, edit.m_bCommentEnd);
+  const std::size_t formTargets = syntax.CountFormTargetBound(edit.m_pText, edit.m_pText + shape.length);
   TextBlock out = NewTextBlock(
       OutputCapacity(shape, edit.m_strLineNoAddress.size(), digitCount, edit.m_nLineNoMaxWidth, formTargets));
   CheckAllocation();
@@ -132,11 +131,10 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
   {
     // The run ends before its result is sent: from that message on the
     // host owns the object again, so nothing of it is touched afterwards.
-    const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
+    const RunState run(runSlot, edit.m_GotoMapTable, shape.lines, syntax);
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     SendBegin(hwnd);
-    const KeywordLines keywordLines(edit.m_strGotoKeyWord, forms);
-    end = NumberEachLine(edit, edit.m_pText, edit.m_pText + shape.length, digitCount, skipMark, keywordLines, ticker,
+    end = NumberEachLine(edit, edit.m_pText, edit.m_pText + shape.length, digitCount, skipMark, syntax, ticker,
                          out.get());
   }
   *end = 0;

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
-#include "engine/fault_injection.h"
-#include "lineno/decimal.h"
+#include "engine/allocation.h"
+#include "engine/decimal.h"
+#include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
 #include "lineno/sequence_cycle.h"
 #include "lineno/skip_mark.h"
-#include "lineno/text_shape.h"
 
 namespace brenlo::lineno {
 namespace {
@@ -101,7 +101,7 @@ class Checker {
  public:
   Checker(const CTextEdit& edit, const std::vector<CTextEdit::JumpForm>& forms, std::basic_string_view<WCHAR> skipMark)
       : edit_(edit),
-        forms_(forms),
+        syntax_(edit.m_strGotoKeyWord, forms, edit.m_chCommentStart, edit.m_chCommentEnd, edit.m_bCommentEnd),
         skipMark_(skipMark),
         cycle_(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax) {}
 
@@ -137,19 +137,9 @@ class Checker {
     }
     carried_.push_back(carried.digits != nullptr ? ReadDecimal(carried.digits, carried.digitsEnd) : kNoNumber);
 
-    JumpTarget keyword;
-    const bool hasKeyword = FindKeywordJump(line, lineEnd, edit_.m_strGotoKeyWord, &keyword);
-    if (hasKeyword) AddJump(lineNo, line, keyword);
-    if (forms_.empty()) return;
-    const FormSyntax syntax{&forms_, edit_.m_chCommentStart, edit_.m_chCommentEnd, edit_.m_bCommentEnd};
-    const FormSet active = FindBlockWords(line, lineEnd, syntax);
-    WCHAR* cursor = line;
-    JumpTarget target;
-    while (active != 0 && NextFormTarget(&cursor, line, lineEnd, active, syntax, &target)) {
-      // The keyword's target read again as a form's is one jump.
-      if (hasKeyword && target.targetEnd == keyword.targetEnd) continue;
-      AddJump(lineNo, line, target);
-    }
+    LineJumps jumps(syntax_, line, lineEnd);
+    JumpTarget jump;
+    while (jumps.Next(&jump)) AddJump(lineNo, line, jump);
   }
 
   void AddJump(int lineNo, const WCHAR* line, const JumpTarget& target) {
@@ -308,7 +298,7 @@ class Checker {
   }
 
   const CTextEdit& edit_;
-  const std::vector<CTextEdit::JumpForm>& forms_;
+  const JumpSyntax syntax_;
   const std::basic_string_view<WCHAR> skipMark_;
   const SequenceCycle cycle_;
   std::vector<int> carried_;        // line - 1 -> the number it carries, or kNoNumber

@@ -21,12 +21,12 @@
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
-#include "lineno/decimal.h"
-#include "lineno/keyword_lines.h"
+#include "engine/decimal.h"
+#include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
-#include "lineno/text_shape.h"
+#include "engine/text_scan.h"
 #include "lineno/workers.h"
 
 namespace brenlo::lineno {
@@ -34,16 +34,16 @@ namespace {
 
 // First pass: every line's jump target into the jump map. The positions
 // recorded point into the host's text; nothing is written through them.
-// REQUIRES: the text's NUL stands at `textEnd`; `keywordLines` is made for
-// the object's keyword and jump forms.
-void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, const KeywordLines& keywordLines) {
+// REQUIRES: the text's NUL stands at `textEnd`; `syntax` is made for the
+// object's keyword and jump forms.
+void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, const JumpSyntax& syntax) {
   // The scanner takes mutable positions (the jump map stores them so); the
-  // host's text is only read. A line that KeywordLines passes over (no
+  // host's text is only read. A line that the syntax passes over (no
   // keyword, no block word's first letter) would give no target, so only
   // the others are read.
   const WCHAR* from = text;
   const WCHAR* begin = nullptr;
-  while (const WCHAR* const lineEnd = keywordLines.NextKeywordLine(from, textEnd, &begin)) {
+  while (const WCHAR* const lineEnd = syntax.NextJumpLine(from, textEnd, &begin)) {
     edit.FindGotoLineToTable(const_cast<WCHAR*>(begin), const_cast<WCHAR*>(lineEnd));
     if (lineEnd == textEnd) break;
     from = lineEnd + 1;
@@ -58,13 +58,13 @@ void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd
 // after it is dropped as at a line start.
 void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text, const WCHAR* textEnd,
                         std::basic_string_view<WCHAR> skipMark, ProgressTicker& ticker, WCHAR** w) {
-  const LineStartSyntax syntax{edit.m_strLineNoAddress, {}};  // no filter here
+  const LineStartSyntax lineStart{edit.m_strLineNoAddress, {}};  // no filter here
   const WCHAR* line = text;
   while (*line != 0) {
     ticker.Line();  // before the line is handled
     const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
     const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
-    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, syntax);
+    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, lineStart);
     const WCHAR* from = start.rest;
     if (start.digits != nullptr) {
       // The range includes the spaces after the digits; they end the
@@ -95,8 +95,10 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
   try {
     // The run ends before its result is sent: from that message on the
     // host owns the object again.
-    const RunState run(runSlot, edit.m_GotoMapTable, shape.lines);
-    CollectJumpTargets(edit, text, text + shape.length, KeywordLines(edit.m_strGotoKeyWord, jumpForms));
+    const JumpSyntax syntax(edit.m_strGotoKeyWord, jumpForms, edit.m_chCommentStart, edit.m_chCommentEnd,
+                            edit.m_bCommentEnd);
+    const RunState run(runSlot, edit.m_GotoMapTable, shape.lines, syntax);
+    CollectJumpTargets(edit, text, text + shape.length, syntax);
     CopyWithoutNumbers(edit, run, text, text + shape.length, skipMark, ticker, &w);
   } catch (const std::bad_alloc&) {
     // The text up to the failure is the result: empty when the first pass

@@ -7,8 +7,8 @@
 
 #include "engine/TextEdit.h"
 #include "engine/char_class.h"
-#include "engine/fault_injection.h"
-#include "lineno/decimal.h"
+#include "engine/allocation.h"
+#include "engine/decimal.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ int CTextEdit::AddJumpForm(const WCHAR* blockWord, const WCHAR* addresses) {
   brenlo::CheckAllocation();
   JumpForm form;
   form.letters.assign(blockWord, digits);
-  form.number = brenlo::lineno::ReadDecimal(digits, digits + std::char_traits<WCHAR>::length(digits));
+  form.number = brenlo::ReadDecimal(digits, digits + std::char_traits<WCHAR>::length(digits));
   form.addresses.assign(addresses);
   m_JumpForms.push_back(std::move(form));
   return 0;

@@ -8,49 +8,49 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 #include "engine/TextEdit.h"
 #include "engine/char_class.h"
-#include "lineno/decimal.h"
+#include "engine/decimal.h"
 #include "lineno/jump_syntax.h"
+#include "lineno/run_state.h"
 
 namespace {
 
+using brenlo::lineno::JumpSyntax;
 using brenlo::lineno::JumpTarget;
+using brenlo::lineno::LineJumps;
 
 // Moves [from, end) `by` places to the right, the last character first.
 void ShiftRight(WCHAR* from, WCHAR* end, std::ptrdiff_t by) { std::copy_backward(from, end, end + by); }
 
-// Whether the keyword's digits lie in the form target's. Both are maximal
-// runs of digits, so they overlap only when they end together.
-bool SameDigits(const JumpTarget& keyword, const JumpTarget& form) { return keyword.targetEnd == form.targetEnd; }
+// The jump syntax of the run in progress, built once for it; outside a run
+// (a host calling the scanners itself) one is built in `own` for the call.
+const JumpSyntax& SyntaxFor(const brenlo::lineno::RunState* run, std::optional<JumpSyntax>& own, const CTextEdit& edit,
+                            const std::vector<CTextEdit::JumpForm>& forms) {
+  if (run != nullptr) return run->syntax();
+  return own.emplace(edit.m_strGotoKeyWord, forms, edit.m_chCommentStart, edit.m_chCommentEnd, edit.m_bCommentEnd);
+}
 
 }  // namespace
 
 int CTextEdit::GetLineNo(WCHAR* begin, WCHAR* end) {
   if (begin == nullptr || end == nullptr || end < begin) return 0;
-  return brenlo::lineno::ReadDecimal(begin, end);
+  return brenlo::ReadDecimal(begin, end);
 }
 
 void CTextEdit::FindGotoLineToTable(WCHAR* begin, WCHAR* end) {
   if (begin == nullptr || end == nullptr || end < begin) return;
-  JumpTarget keyword;
-  const bool hasKeyword = brenlo::lineno::FindKeywordJump(begin, end, m_strGotoKeyWord, &keyword) && !keyword.computed;
+  std::optional<JumpSyntax> own;
+  const JumpSyntax& syntax = SyntaxFor(m_pRun, own, *this, m_JumpForms);
+  LineJumps jumps(syntax, begin, end);
+  JumpTarget jump;
   // The position recorded is just past the last digit (the line end itself
   // when the digits end the line).
-  if (hasKeyword) {
-    RecordGotoPosition(brenlo::lineno::ReadDecimal(keyword.target, keyword.targetEnd), keyword.targetEnd, 0);
-  }
-  if (m_JumpForms.empty()) return;
-
-  const brenlo::lineno::FormSyntax syntax{&m_JumpForms, m_chCommentStart, m_chCommentEnd, m_bCommentEnd};
-  const brenlo::lineno::FormSet active = brenlo::lineno::FindBlockWords(begin, end, syntax);
-  if (active == 0) return;
-  WCHAR* cursor = begin;
-  JumpTarget target;
-  while (brenlo::lineno::NextFormTarget(&cursor, begin, end, active, syntax, &target)) {
-    if (target.computed || (hasKeyword && SameDigits(keyword, target))) continue;
-    RecordGotoPosition(brenlo::lineno::ReadDecimal(target.target, target.targetEnd), target.targetEnd, 0);
+  while (jumps.Next(&jump)) {
+    if (!jump.computed) RecordGotoPosition(brenlo::ReadDecimal(jump.target, jump.targetEnd), jump.targetEnd, 0);
   }
 }
 
@@ -62,13 +62,13 @@ WCHAR* CTextEdit::FindGotoLineNo(WCHAR* begin, WCHAR* end) {
   // places the characters from `e` on moved to the right.
   auto rewrite = [this, &end](WCHAR* d, WCHAR* e) -> std::ptrdiff_t {
     const int oldDigits = static_cast<int>(e - d);
-    const int number = brenlo::lineno::ReadDecimal(d, e);
+    const int number = brenlo::ReadDecimal(d, e);
 
     // A stored -1 cannot be told from a missing entry: both are forward.
     const auto known = m_LineMapTable.find(number);
     if (known != m_LineMapTable.end() && known->second != -1) {
-      WCHAR text[brenlo::lineno::kMaxDecimalChars];
-      const int length = brenlo::lineno::WriteDecimal(text, known->second, 0);
+      WCHAR text[brenlo::kMaxDecimalChars];
+      const int length = brenlo::WriteDecimal(text, known->second, 0);
       const int grow = std::max(length - oldDigits, 0);
       if (grow > 0) ShiftRight(e, end, grow);
       // The new number, left-aligned over the old digits; when it is shorter
@@ -92,45 +92,18 @@ WCHAR* CTextEdit::FindGotoLineNo(WCHAR* begin, WCHAR* end) {
     return grow;
   };
 
-  JumpTarget keyword;
-  // The keyword's digits while they wait for their turn; null once done.
-  WCHAR* pending = nullptr;
-  WCHAR* pendingEnd = nullptr;
-  if (brenlo::lineno::FindKeywordJump(begin, end, m_strGotoKeyWord, &keyword) && !keyword.computed) {
-    pending = keyword.target;
-    pendingEnd = keyword.targetEnd;
+  std::optional<JumpSyntax> own;
+  const JumpSyntax& syntax = SyntaxFor(m_pRun, own, *this, m_JumpForms);
+  // The targets are handled left to right: each rewrite moves only what
+  // stands after the target, so every target still to come moves with it
+  // by the same amount, and positions recorded earlier stay where their
+  // fields are.
+  LineJumps jumps(syntax, begin, end);
+  JumpTarget jump;
+  while (jumps.Next(&jump)) {
+    if (jump.computed) continue;
+    const std::ptrdiff_t moved = rewrite(jump.target, jump.targetEnd);
+    if (moved != 0) jumps.Shift(moved);
   }
-
-  if (!m_JumpForms.empty()) {
-    const brenlo::lineno::FormSyntax syntax{&m_JumpForms, m_chCommentStart, m_chCommentEnd, m_bCommentEnd};
-    const brenlo::lineno::FormSet active = brenlo::lineno::FindBlockWords(begin, end, syntax);
-    // The targets are handled left to right, the keyword's in its place
-    // among them: each rewrite moves only what stands after the target, so
-    // every target still to come (and the cursor) moves with it by the same
-    // amount, and positions recorded earlier stay where their fields are.
-    WCHAR* cursor = begin;
-    JumpTarget target;
-    while (active != 0 && brenlo::lineno::NextFormTarget(&cursor, begin, end, active, syntax, &target)) {
-      if (target.computed) continue;
-      if (pending != nullptr && pending >= target.target && pending < target.targetEnd) {
-        pending = nullptr;  // the keyword's digits are (a tail of) this target's
-      } else if (pending != nullptr && pending < target.target) {
-        // The keyword's digits come first. They end before the address
-        // letter, since a letter is no digit.
-        const std::ptrdiff_t moved = rewrite(pending, pendingEnd);
-        target.target += moved;
-        target.targetEnd += moved;
-        cursor += moved;
-        pending = nullptr;
-      }
-      const std::ptrdiff_t moved = rewrite(target.target, target.targetEnd);
-      cursor += moved;
-      if (pending != nullptr) {
-        pending += moved;
-        pendingEnd += moved;
-      }
-    }
-  }
-  if (pending != nullptr) rewrite(pending, pendingEnd);
   return end;
 }

@@ -7,24 +7,14 @@
 #include "lineno/jump_syntax.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "engine/char_class.h"
-#include "lineno/decimal.h"
-#include "transforms/line_scan.h"
+#include "engine/decimal.h"
+#include "engine/text_scan.h"
 
 namespace brenlo::lineno {
 namespace {
-
-// Past the comment that opens at `p`: past its closing character, or the
-// line end when it has none (or the syntax closes comments at the line end).
-template <typename Char>
-Char* SkipComment(Char* p, Char* end, const FormSyntax& syntax) {
-  if (!syntax.commentHasEnd) return end;
-  Char* const close = std::find(p + 1, end, syntax.commentEnd);
-  return close == end ? end : close + 1;
-}
 
 // One word: letters [word, digits), then digits [digits, digitsEnd) (maybe
 // none).
@@ -72,71 +62,12 @@ FormSet MatchBlockWord(const Word<Char>& w, const WCHAR* end, const std::vector<
   return matched;
 }
 
-bool IsActiveAddress(WCHAR c, FormSet active, const std::vector<CTextEdit::JumpForm>& forms) {
-  for (std::size_t i = 0; active != 0; ++i, active >>= 1) {
-    if ((active & 1) != 0 && forms[i].addresses.find(c) != std::basic_string<WCHAR>::npos) return true;
-  }
-  return false;
-}
-
 bool StartsWord(const WCHAR* p, const WCHAR* begin) { return IsLetter(*p) && (p == begin || !IsLetter(p[-1])); }
 
-// The first occurrence of `keyword` in [begin, end), or `end` when there is
-// none (`begin` for an empty keyword), as std::search finds it: candidates
-// are found by their first character, four characters a step, and only
-// those are compared whole.
-WCHAR* FindKeyword(WCHAR* begin, WCHAR* end, std::basic_string_view<WCHAR> keyword) {
-  if (keyword.empty()) return begin;
-  const std::size_t size = keyword.size();
-  if (static_cast<std::size_t>(end - begin) < size) return end;
-  // A match begins no later than `last`, so it never runs past `end`.
-  const WCHAR* const last = end - (size - 1);
-  for (const WCHAR* p = begin;; ++p) {
-    p = transforms::FindChar(p, last, keyword[0]);
-    if (p == last) return end;
-    if (std::equal(keyword.begin() + 1, keyword.end(), p + 1)) return begin + (p - begin);
-  }
-}
-
-// The first position of [p, end) that holds a, b or c, or `end` when none
-// does: four characters a step.
-const WCHAR* FindAnyOfThree(const WCHAR* p, const WCHAR* end, WCHAR a, WCHAR b, WCHAR c) {
-  using namespace transforms::internal;
-  const std::uint64_t patternA = Broadcast(a);
-  const std::uint64_t patternB = Broadcast(b);
-  const std::uint64_t patternC = Broadcast(c);
-  for (; end - p >= 4; p += 4) {
-    const std::uint64_t word = LoadFour(p);
-    const std::uint64_t hits = EqualLanes(word, patternA) | EqualLanes(word, patternB) | EqualLanes(word, patternC);
-    if (hits != 0) return p + FirstLane(hits);
-  }
-  for (; p != end; ++p) {
-    if (*p == a || *p == b || *p == c) return p;
-  }
-  return end;
-}
-
-}  // namespace
-
-bool FindKeywordJump(WCHAR* begin, WCHAR* end, std::basic_string_view<WCHAR> keyword, JumpTarget* jump) {
-  WCHAR* const found = FindKeyword(begin, end, keyword);
-  if (found == end && !keyword.empty()) return false;
-  WCHAR* p = found + keyword.size();
-  while (p != end && *p == u' ') ++p;
-  if (p == end) return false;
-  if (IsDigit(*p)) {
-    WCHAR* digitsEnd = p;
-    while (digitsEnd != end && IsDigit(*digitsEnd)) ++digitsEnd;
-    *jump = JumpTarget{found, p, digitsEnd, false};
-    return true;
-  }
-  if (*p == u'#' || *p == u'[') {
-    *jump = JumpTarget{found, p, ComputedTargetEnd(p, end), true};
-    return true;
-  }
-  return false;
-}
-
+// The end of the computed target that begins at `p` (a '#' or a '['): a '['
+// runs to its matching ']' (or the line end when none closes it); a '#'
+// takes the digits after it, or the bracket after it. REQUIRES: p < end and
+// *p is '#' or '['.
 WCHAR* ComputedTargetEnd(WCHAR* p, WCHAR* end) {
   if (*p == u'#') {
     ++p;
@@ -154,69 +85,172 @@ WCHAR* ComputedTargetEnd(WCHAR* p, WCHAR* end) {
   return end;
 }
 
-FormSet FindBlockWords(const WCHAR* begin, const WCHAR* end, const FormSyntax& syntax) {
-  const std::vector<CTextEdit::JumpForm>& forms = *syntax.forms;
-  // The first letters of the block words: only a word that begins with one
-  // of them is read. Most characters of a line are passed over with one
-  // test of this set.
-  std::uint64_t starts[2] = {0, 0};  // ASCII, one bit each
-  bool otherStarts = false;          // some block word begins beyond ASCII
-  for (const CTextEdit::JumpForm& form : forms) {
-    const unsigned c = static_cast<unsigned>(form.letters[0]);
-    if (c < 128) {
-      starts[c >> 6] |= std::uint64_t{1} << (c & 63);
-    } else {
-      otherStarts = true;
-    }
-  }
-  FormSet found = 0;
-  const WCHAR* p = begin;
-  // With at most two distinct first letters, the characters between one
-  // candidate (a comment start or such a letter) and the next are passed
-  // over four a step; the loop below would only step over them one by one.
-  WCHAR first[2] = {0, 0};
-  int distinct = 0;
+// The begin of the line that holds `p`, no further back than `from`.
+// REQUIRES: from <= p, and `from` is a line begin.
+const WCHAR* LineBeginOf(const WCHAR* p, const WCHAR* from) {
+  while (p != from && p[-1] != u'\n') --p;
+  return p;
+}
+
+}  // namespace
+
+JumpSyntax::JumpSyntax(std::basic_string_view<WCHAR> keyword, const std::vector<CTextEdit::JumpForm>& forms,
+                       WCHAR commentStart, WCHAR commentEnd, bool commentHasEnd)
+    : keyword_(keyword),
+      forms_(forms),
+      commentStart_(commentStart),
+      commentEnd_(commentEnd),
+      commentHasEnd_(commentHasEnd),
+      everyLine_(keyword.empty() || keyword.find(u'\n') != std::basic_string_view<WCHAR>::npos) {
   for (const CTextEdit::JumpForm& form : forms) {
     const WCHAR c = form.letters[0];
-    if (distinct > 0 && (c == first[0] || c == first[1])) continue;
-    if (distinct == 2) {
-      distinct = 3;
-      break;
+    const unsigned code = static_cast<unsigned>(c);
+    if (code < 128) {
+      asciiStarts_[code >> 6] |= std::uint64_t{1} << (code & 63);
+    } else {
+      otherStarts_ = true;
     }
-    first[distinct] = c;
-    if (distinct == 0) first[1] = c;
-    ++distinct;
+    // Up to two distinct first letters are kept; a repeated one stands in
+    // both places.
+    if (formStartCount_ == 0) {
+      formStarts_[0] = formStarts_[1] = c;
+      formStartCount_ = 1;
+    } else if (c != formStarts_[0] && c != formStarts_[1]) {
+      if (formStartCount_ == 1) formStarts_[1] = c;
+      ++formStartCount_;
+    }
+    for (const WCHAR a : form.addresses) {
+      if (addressLetters_.find(a) == std::basic_string<WCHAR>::npos) addressLetters_.push_back(a);
+    }
   }
-  const bool leap = distinct <= 2;
+  if (formStartCount_ > 2) everyLine_ = true;
+}
+
+bool JumpSyntax::KeywordEndsAt(const WCHAR* last, const WCHAR* low) const {
+  const std::size_t before = keyword_.size() - 1;
+  return static_cast<std::size_t>(last - low) >= before && std::equal(keyword_.begin(), keyword_.end() - 1, last - before);
+}
+
+const WCHAR* JumpSyntax::LineEnd(const WCHAR* line, const WCHAR* textEnd, bool* mayJump) const {
+  if (everyLine_) {
+    *mayJump = true;
+    return FindLineEnd(line, textEnd);
+  }
+  *mayJump = false;
+  const WCHAR last = keyword_.back();
+  for (const WCHAR* p = line;; ++p) {
+    p = formStartCount_ == 0 ? FindFirstOf(p, textEnd, u'\n', last)
+                             : FindFirstOf(p, textEnd, u'\n', last, formStarts_[0], formStarts_[1]);
+    if (p == textEnd || *p == u'\n') return p;
+    if ((formStartCount_ != 0 && IsFormStart(*p)) || KeywordEndsAt(p, line)) {
+      *mayJump = true;
+      return FindLineEnd(p + 1, textEnd);
+    }
+  }
+}
+
+const WCHAR* JumpSyntax::NextJumpLine(const WCHAR* from, const WCHAR* textEnd, const WCHAR** lineBegin) const {
+  if (from == textEnd) return nullptr;
+  if (everyLine_) {
+    *lineBegin = from;
+    return FindLineEnd(from, textEnd);
+  }
+  const WCHAR last = keyword_.back();
+  for (const WCHAR* p = from;; ++p) {
+    p = formStartCount_ == 0 ? FindFirstOf(p, textEnd, last) : FindFirstOf(p, textEnd, last, formStarts_[0], formStarts_[1]);
+    if (p == textEnd) return nullptr;
+    if (!(formStartCount_ != 0 && IsFormStart(*p)) && !KeywordEndsAt(p, from)) continue;
+    // The keyword holds no '\n', so a match lies inside one line; its begin
+    // is found backwards, no further back than `from`.
+    *lineBegin = LineBeginOf(p, from);
+    return FindLineEnd(p + 1, textEnd);
+  }
+}
+
+const WCHAR* JumpSyntax::FindKeyword(const WCHAR* begin, const WCHAR* end) const {
+  if (keyword_.empty()) return begin;
+  const std::size_t size = keyword_.size();
+  if (static_cast<std::size_t>(end - begin) < size) return end;
+  // The first match ends at the first place where the last character
+  // closes a whole match; it ends no earlier than begin + size - 1.
+  for (const WCHAR* p = begin + (size - 1);; ++p) {
+    p = FindFirstOf(p, end, keyword_.back());
+    if (p == end) return end;
+    if (KeywordEndsAt(p, begin)) return p - (size - 1);
+  }
+}
+
+bool JumpSyntax::FindKeywordJump(WCHAR* begin, WCHAR* end, JumpTarget* jump) const {
+  WCHAR* const found = begin + (FindKeyword(begin, end) - begin);
+  if (found == end && !keyword_.empty()) return false;
+  WCHAR* p = found + keyword_.size();
+  while (p != end && *p == u' ') ++p;
+  if (p == end) return false;
+  if (IsDigit(*p)) {
+    WCHAR* digitsEnd = p;
+    while (digitsEnd != end && IsDigit(*digitsEnd)) ++digitsEnd;
+    *jump = JumpTarget{found, p, digitsEnd, false, true, false};
+    return true;
+  }
+  if (*p == u'#' || *p == u'[') {
+    *jump = JumpTarget{found, p, ComputedTargetEnd(p, end), true, true, false};
+    return true;
+  }
+  return false;
+}
+
+const WCHAR* JumpSyntax::SkipComment(const WCHAR* p, const WCHAR* end) const {
+  if (!commentHasEnd_) return end;
+  const WCHAR* const close = std::find(p + 1, end, commentEnd_);
+  return close == end ? end : close + 1;
+}
+
+bool JumpSyntax::MayStartBlockWord(WCHAR c) const {
+  const unsigned code = static_cast<unsigned>(c);
+  return code < 128 ? ((asciiStarts_[code >> 6] >> (code & 63)) & 1) != 0 : otherStarts_;
+}
+
+FormSet JumpSyntax::FindBlockWords(const WCHAR* begin, const WCHAR* end) const {
+  if (forms_.empty()) return 0;
+  FormSet found = 0;
+  // With at most two distinct first letters, the characters between one
+  // candidate (a comment start or such a letter) and the next are passed
+  // over four a step; otherwise one by one, with one test of the set each.
+  const bool leap = formStartCount_ <= 2;
+  const WCHAR* p = begin;
   while (p != end) {
     if (leap) {
-      p = FindAnyOfThree(p, end, syntax.commentStart, first[0], first[1]);
+      p = FindFirstOf(p, end, commentStart_, formStarts_[0], formStarts_[1]);
       if (p == end) break;
     }
-    const unsigned c = static_cast<unsigned>(*p);
-    if (*p == syntax.commentStart) {
-      p = SkipComment(p, end, syntax);
+    if (*p == commentStart_) {
+      p = SkipComment(p, end);
       continue;
     }
-    const bool mayStart = c < 128 ? ((starts[c >> 6] >> (c & 63)) & 1) != 0 : otherStarts;
     // A word begins at a letter that no letter precedes.
-    if (!mayStart || !StartsWord(p, begin)) {
+    if (!MayStartBlockWord(*p) || !StartsWord(p, begin)) {
       ++p;
       continue;
     }
     const Word<const WCHAR> w = ReadWord(p, end);
-    found |= MatchBlockWord(w, end, forms);
+    found |= MatchBlockWord(w, end, forms_);
     p = w.digitsEnd;
   }
   return found;
 }
 
-bool NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, const FormSyntax& syntax,
-                    JumpTarget* target) {
+bool JumpSyntax::IsActiveAddress(WCHAR c, FormSet active) const {
+  for (std::size_t i = 0; active != 0; ++i, active >>= 1) {
+    if ((active & 1) != 0 && forms_[i].addresses.find(c) != std::basic_string<WCHAR>::npos) return true;
+  }
+  return false;
+}
+
+bool JumpSyntax::NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, JumpTarget* target) const {
   WCHAR* p = *cursor;
   while (p != end) {
-    if (*p == syntax.commentStart) {
-      p = SkipComment(p, end, syntax);
+    if (*p == commentStart_) {
+      p = begin + (SkipComment(p, end) - begin);
       continue;
     }
     if (!StartsWord(p, begin)) {
@@ -226,16 +260,16 @@ bool NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, co
     const Word<WCHAR> w = ReadWord(p, end);
     p = w.digitsEnd;
     // An address is a word of one letter.
-    if (w.digits - w.word != 1 || !IsActiveAddress(*w.word, active, *syntax.forms)) continue;
+    if (w.digits - w.word != 1 || !IsActiveAddress(*w.word, active)) continue;
     if (HasPlainDigits(w, end)) {
-      if (MatchBlockWord(w, end, *syntax.forms) != 0) continue;  // a block word is no target
-      *target = JumpTarget{w.word, w.digits, w.digitsEnd, false};
+      if (MatchBlockWord(w, end, forms_) != 0) continue;  // a block word is no target
+      *target = JumpTarget{w.word, w.digits, w.digitsEnd, false, false, true};
       *cursor = p;
       return true;
     }
     if (w.digits == w.digitsEnd && w.digits != end && (*w.digits == u'#' || *w.digits == u'[')) {
       p = ComputedTargetEnd(w.digits, end);
-      *target = JumpTarget{w.word, w.digits, p, true};
+      *target = JumpTarget{w.word, w.digits, p, true, false, true};
       *cursor = p;
       return true;
     }
@@ -244,37 +278,75 @@ bool NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, co
   return false;
 }
 
-std::size_t CountFormTargetBound(const WCHAR* text, const WCHAR* textEnd,
-                                 const std::vector<CTextEdit::JumpForm>& forms) {
-  // The address letters of all forms, each once. Every one is a letter
-  // (AddJumpForm admits no other), so a letter followed by a digit counts
-  // exactly when the letter is one of them.
-  std::basic_string<WCHAR> letters;
-  for (const CTextEdit::JumpForm& form : forms) {
-    for (const WCHAR c : form.addresses) {
-      if (IsLetter(c) && letters.find(c) == std::basic_string<WCHAR>::npos) letters.push_back(c);
-    }
-  }
-  if (letters.empty()) return 0;
-  // A digit follows the letter at p when p + 1 is before `textEnd` (the NUL
+std::size_t JumpSyntax::CountFormTargetBound(const WCHAR* text, const WCHAR* textEnd) const {
+  // Every address letter is a letter (AddJumpForm admits no other), so a
+  // letter followed by a digit counts exactly when it is one of them. A
+  // digit follows the letter at p when p + 1 is before `textEnd` (the NUL
   // is no digit).
+  if (addressLetters_.empty()) return 0;
   auto counts = [textEnd](const WCHAR* p) { return p + 1 != textEnd && IsDigit(p[1]); };
   std::size_t count = 0;
-  if (letters.size() <= 2) {
+  if (addressLetters_.size() <= 2) {
     // One or two letters: found four characters a step.
-    const WCHAR a = letters[0];
-    const WCHAR b = letters.back();
+    const WCHAR a = addressLetters_[0];
+    const WCHAR b = addressLetters_.back();
     for (const WCHAR* p = text;; ++p) {
-      p = transforms::FindEither(p, textEnd, a, b);
+      p = FindFirstOf(p, textEnd, a, b);
       if (p == textEnd) break;
       count += counts(p);
     }
     return count;
   }
   for (const WCHAR* p = text; p != textEnd; ++p) {
-    if (letters.find(*p) != std::basic_string<WCHAR>::npos) count += counts(p);
+    if (addressLetters_.find(*p) != std::basic_string<WCHAR>::npos) count += counts(p);
   }
   return count;
+}
+
+LineJumps::LineJumps(const JumpSyntax& syntax, WCHAR* begin, WCHAR* end)
+    : syntax_(syntax), begin_(begin), end_(end), active_(syntax.FindBlockWords(begin, end)), cursor_(begin) {
+  haveKeyword_ = syntax.FindKeywordJump(begin, end, &keyword_);
+}
+
+bool LineJumps::Next(JumpTarget* jump) {
+  if (!haveForm_ && active_ != 0) haveForm_ = syntax_.NextFormTarget(&cursor_, begin_, end_, active_, &form_);
+  if (haveKeyword_ && haveForm_ && keyword_.targetEnd == form_.targetEnd) {
+    // The keyword's digits are (a tail of) the form target's: one jump, read
+    // as the form's target and begun where the keyword stands.
+    *jump = form_;
+    jump->word = keyword_.word;
+    jump->keyword = true;
+    haveKeyword_ = haveForm_ = false;
+  } else if (haveKeyword_ && (!haveForm_ || keyword_.target < form_.target)) {
+    *jump = keyword_;
+    haveKeyword_ = false;
+  } else if (haveForm_) {
+    *jump = form_;
+    haveForm_ = false;
+  } else {
+    return false;
+  }
+  lastEnd_ = jump->targetEnd;
+  return true;
+}
+
+void LineJumps::Shift(std::ptrdiff_t by) {
+  auto follow = [this, by](WCHAR*& p) {
+    if (p >= lastEnd_) p += by;
+  };
+  if (haveKeyword_) {
+    follow(keyword_.word);
+    follow(keyword_.target);
+    follow(keyword_.targetEnd);
+  }
+  if (haveForm_) {
+    follow(form_.word);
+    follow(form_.target);
+    follow(form_.targetEnd);
+  }
+  follow(cursor_);
+  end_ += by;
+  lastEnd_ += by;
 }
 
 }  // namespace brenlo::lineno

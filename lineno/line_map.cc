@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
-#include "engine/fault_injection.h"
-#include "lineno/decimal.h"
+#include "engine/allocation.h"
+#include "engine/decimal.h"
 #include "lineno/run_state.h"
 
 unsigned long long CTextEdit::RunId() const { return m_pRun != nullptr ? m_pRun->id() : 0; }
@@ -36,8 +36,8 @@ void CTextEdit::InsertLineMapTable(int oldNo, int newNo) {
   if (waiting == m_GotoMapTable.end() || waiting->second.empty()) return;
   const int width = m_nLineNoMaxWidth;
   if (width <= 0) return;
-  WCHAR number[brenlo::lineno::kMaxDecimalChars];
-  const int length = brenlo::lineno::WriteDecimal(number, newNo, 0);
+  WCHAR number[brenlo::kMaxDecimalChars];
+  const int length = brenlo::WriteDecimal(number, newNo, 0);
 
   const std::vector<WCHAR*>& positions = waiting->second;  // iterated, not copied
   const std::vector<GotoPositionTag>& tags = SyncGotoTags(oldNo, positions);

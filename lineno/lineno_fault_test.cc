@@ -11,6 +11,7 @@
 
 #include "engine/TextEdit.h"
 #include "engine/fault_injection.h"
+#include "engine/worker_count.h"
 #include "lineno/lineno_testing.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/text.h"

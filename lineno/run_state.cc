@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/fault_injection.h"
+#include "engine/allocation.h"
 
 namespace brenlo::lineno {
 namespace {
@@ -23,8 +23,9 @@ constexpr int kMaxBitsLog2 = 23;
 
 }  // namespace
 
-RunState::RunState(RunState*& slot, const std::unordered_map<int, std::vector<WCHAR*>>& table, std::size_t newKeys)
-    : slot_(slot), id_(NextRunId()) {
+RunState::RunState(RunState*& slot, const std::unordered_map<int, std::vector<WCHAR*>>& table, std::size_t newKeys,
+                   const JumpSyntax& syntax)
+    : slot_(slot), syntax_(syntax), id_(NextRunId()) {
   const std::size_t keys = table.size() + std::min<std::size_t>(newKeys, std::size_t{1} << kMaxBitsLog2);
   int bitsLog2 = kMinBitsLog2;
   while (bitsLog2 < kMaxBitsLog2 && (std::size_t{1} << bitsLog2) < 4 * keys) ++bitsLog2;

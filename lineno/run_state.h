@@ -7,6 +7,8 @@
 //   * the run's id, which no earlier run of the process had: positions the
 //     run records in the jump map carry it (CTextEdit::GotoPositionTag), so
 //     that a later run can tell them from its own;
+//   * the run's jump syntax (built once for the run, so that the scanners
+//     called per line do not build it again);
 //   * a filter of the jump map's keys, one bit per hashed key, so that the
 //     many lines whose numbers no jump names are told apart without a lookup
 //     in the node-based table. It never answers "absent" for a present key;
@@ -23,20 +25,24 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
+#include "lineno/jump_syntax.h"
 
 namespace brenlo::lineno {
 
 class RunState {
  public:
   // REQUIRES: `slot` is the object's m_pRun, null (no run in progress), and
-  // outlives this; `table` is the object's jump map. `newKeys` bounds the
-  // keys the run may add (its line count). Throws std::bad_alloc.
-  RunState(RunState*& slot, const std::unordered_map<int, std::vector<WCHAR*>>& table, std::size_t newKeys);
+  // outlives this; `table` is the object's jump map; `syntax` is made from
+  // the object's settings and outlives this. `newKeys` bounds the keys the
+  // run may add (its line count). Throws std::bad_alloc.
+  RunState(RunState*& slot, const std::unordered_map<int, std::vector<WCHAR*>>& table, std::size_t newKeys,
+           const JumpSyntax& syntax);
   ~RunState() { slot_ = nullptr; }
   RunState(const RunState&) = delete;
   RunState& operator=(const RunState&) = delete;
 
   unsigned long long id() const { return id_; }
+  const JumpSyntax& syntax() const { return syntax_; }
 
   void AddKey(int no) {
     const std::uint32_t h = Hash(no);
@@ -52,6 +58,7 @@ class RunState {
   std::uint32_t Hash(int no) const { return (static_cast<std::uint32_t>(no) * 0x9E3779B1u) >> shift_; }
 
   RunState*& slot_;
+  const JumpSyntax& syntax_;
   unsigned long long id_;
   int shift_;  // 32 - log2(number of bits)
   std::vector<std::uint64_t> bits_;

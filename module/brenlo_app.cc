@@ -8,13 +8,8 @@ namespace {
 CBrenloApp theApp("Brenlo");
 // Runs InitInstance at load time, after theApp (same translation unit, so
 // construction order is the order of definition).
-const bool initialised = theApp.InitInstance();
+[[maybe_unused]] const bool initialised = theApp.InitInstance();
 
 }  // namespace
-
-CBrenloApp& TheApp() {
-  (void)initialised;
-  return theApp;
-}
 
 }  // namespace brenlo

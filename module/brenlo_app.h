@@ -21,9 +21,6 @@ class CBrenloApp {
   const char* displayName_;
 };
 
-// The one application object (valid from library load to unload).
-CBrenloApp& TheApp();
-
 }  // namespace brenlo
 
 #endif  // BRENLO_MODULE_BRENLO_APP_H_

@@ -6,7 +6,7 @@
 #ifndef BRENLO_PLATFORM_PORT_H_
 #define BRENLO_PLATFORM_PORT_H_
 
-#include "engine/TextEdit.h"
+#include "platform/host_api.h"
 
 namespace brenlo::port {
 

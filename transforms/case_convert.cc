@@ -13,6 +13,7 @@
 #include "engine/TextEdit.h"
 #include "engine/char_class.h"
 #include "engine/frames.h"
+#include "engine/text_scan.h"
 
 namespace {
 

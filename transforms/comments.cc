@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/TextEdit.h"
-#include "engine/fault_injection.h"
+#include "engine/allocation.h"
 #include "engine/frames.h"
-#include "transforms/line_scan.h"
+#include "engine/text_scan.h"
 
 // A line's content ends at a '\r', at a '\n' (also one that no '\r'
 // precedes, so that every line of an LF program becomes a comment of its
@@ -24,7 +24,7 @@ int CTextEdit::AddComment(const WCHAR* text) {
   const bool hasClose = m_bCommentEnd;
 
   // The length and the bound of the line ends come from one scan.
-  const brenlo::transforms::TextMeasure measure = brenlo::transforms::MeasureLineEnds(text);
+  const brenlo::TextMeasure measure = brenlo::MeasureLineEnds(text);
   const std::size_t n = measure.length;
   const WCHAR* const end = text + n;
   // Every line but the last ends in a '\r' or '\n' of its own, so a bound
@@ -36,7 +36,7 @@ int CTextEdit::AddComment(const WCHAR* text) {
 
   const WCHAR* p = text;
   while (p != end) {
-    const WCHAR* contentEnd = brenlo::transforms::FindEither(p, end, u'\r', u'\n');
+    const WCHAR* contentEnd = brenlo::FindFirstOf(p, end, u'\r', u'\n');
     const std::size_t content = static_cast<std::size_t>(contentEnd - p);
     *out++ = open;
     std::memcpy(out, p, content * sizeof(WCHAR));
@@ -69,7 +69,7 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
 
   // A NUL comment character is never found: no character before `end` is 0.
   for (const WCHAR* p = text; p != end;) {
-    const WCHAR* mark = brenlo::transforms::FindEither(p, end, open, close);
+    const WCHAR* mark = brenlo::FindFirstOf(p, end, open, close);
     out.append(p, static_cast<std::size_t>(mark - p));
     p = mark == end ? end : mark + 1;  // a comment character is left out
   }

@@ -2,6 +2,7 @@
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
+#include "engine/text_scan.h"
 #include "transforms/char_table.h"
 #include "transforms/workers.h"
 

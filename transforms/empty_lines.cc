@@ -5,9 +5,9 @@
 
 #include "engine/TextEdit.h"
 #include "engine/char_class.h"
-#include "engine/fault_injection.h"
+#include "engine/allocation.h"
 #include "engine/frames.h"
-#include "transforms/line_scan.h"
+#include "engine/text_scan.h"
 
 // Skipping whitespace before each line ('\r' and '\n' are whitespace) passes
 // over every empty or blank line together with the indentation of the next
@@ -29,7 +29,7 @@ int CTextEdit::DeleteEmptyLine(const WCHAR* text) {
   for (;;) {
     while (brenlo::IsWhitespace(*p)) ++p;  // stops at the NUL, no whitespace
     if (p == end) break;
-    const WCHAR* lineEnd = brenlo::transforms::FindChar(p, end, u'\n');
+    const WCHAR* lineEnd = brenlo::FindFirstOf(p, end, u'\n');
     if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
     out.append(p, static_cast<std::size_t>(lineEnd - p));
     p = lineEnd;

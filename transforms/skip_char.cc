@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/TextEdit.h"
-#include "engine/fault_injection.h"
+
 #include "engine/frames.h"
-#include "transforms/line_scan.h"
+#include "engine/text_scan.h"
 
 // Lines end at '\n' alone (a "\r" before it belongs to the line; a lone '\r'
 // ends nothing). The whole skip string goes before every line, an empty line
@@ -20,7 +20,7 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
   const std::basic_string<WCHAR>& mark = m_strSkipChar;
 
   // The length and the bound of the line ends come from one scan.
-  const brenlo::transforms::TextMeasure measure = brenlo::transforms::MeasureLineEnds(text);
+  const brenlo::TextMeasure measure = brenlo::MeasureLineEnds(text);
   const std::size_t n = measure.length;
   const WCHAR* const end = text + n;
   // Every line but the last ends in a '\n' of its own, so a bound on the
@@ -32,7 +32,7 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
 
   const WCHAR* p = text;
   while (p != end) {
-    const WCHAR* lineEnd = brenlo::transforms::FindChar(p, end, u'\n');
+    const WCHAR* lineEnd = brenlo::FindFirstOf(p, end, u'\n');
     if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
     const std::size_t length = static_cast<std::size_t>(lineEnd - p);
     for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
@@ -60,7 +60,7 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
   // character before `end` is 0.
   const WCHAR* const end = text + n;
   for (const WCHAR* p = text; p != end;) {
-    const WCHAR* found = brenlo::transforms::FindChar(p, end, mark);
+    const WCHAR* found = brenlo::FindFirstOf(p, end, mark);
     const std::size_t run = static_cast<std::size_t>(found - p);
     std::memcpy(out, p, run * sizeof(WCHAR));
     out += run;

@@ -4,6 +4,7 @@
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
+#include "engine/text_scan.h"
 #include "transforms/spacing.h"
 #include "transforms/workers.h"
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/fault_injection.h"
+#include "engine/worker_count.h"
 #include "transforms/operation_testing.h"
 
 namespace brenlo::test {

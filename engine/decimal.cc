@@ -1,13 +1,13 @@
 // Reading and writing decimal numbers in library text.
 
-#include "lineno/decimal.h"
+#include "engine/decimal.h"
 
 #include <climits>
 #include <cstdint>
 
 #include "engine/char_class.h"
 
-namespace brenlo::lineno {
+namespace brenlo {
 
 int ReadDecimal(const WCHAR* begin, const WCHAR* end) {
   const WCHAR* p = begin;
@@ -60,4 +60,4 @@ int DecimalLength(int value) {
   return length;
 }
 
-}  // namespace brenlo::lineno
+}  // namespace brenlo

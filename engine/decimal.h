@@ -3,12 +3,12 @@
 // wchar_t on every platform).
 //
 // Pure functions; any thread may call them.
-#ifndef BRENLO_LINENO_DECIMAL_H_
-#define BRENLO_LINENO_DECIMAL_H_
+#ifndef BRENLO_ENGINE_DECIMAL_H_
+#define BRENLO_ENGINE_DECIMAL_H_
 
 #include "engine/TextEdit.h"
 
-namespace brenlo::lineno {
+namespace brenlo {
 
 // The most characters WriteDecimal produces with minWidth 0: ten digits and
 // a minus sign.
@@ -32,6 +32,6 @@ int WriteDecimal(WCHAR* out, int value, int minWidth);
 // The number of characters WriteDecimal(out, value, 0) writes.
 int DecimalLength(int value);
 
-}  // namespace brenlo::lineno
+}  // namespace brenlo
 
-#endif  // BRENLO_LINENO_DECIMAL_H_
+#endif  // BRENLO_ENGINE_DECIMAL_H_

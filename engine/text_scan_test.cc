@@ -1,4 +1,4 @@
-#include "transforms/line_scan.h"
+#include "engine/text_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "tests/support/text.h"
 
-namespace brenlo::transforms {
+namespace brenlo {
 namespace {
 
 using Text = std::basic_string<WCHAR>;
@@ -15,7 +15,7 @@ using Text = std::basic_string<WCHAR>;
 // sought characters, against plain loops. The fillers share bits with the
 // sought ones ('\n' with its high bit set, all bits set, the neighbours of
 // the range 8 to 15) so that a lane comparison that is not exact shows.
-TEST(LineScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
+TEST(TextScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
   const WCHAR kFillers[] = {WCHAR('A'),  WCHAR(0x800A), WCHAR(0xFFFF), WCHAR(0x0B),
                             WCHAR(0x07), WCHAR(0x10),   WCHAR(0x0D0A)};
   for (WCHAR filler : kFillers) {
@@ -38,28 +38,19 @@ TEST(LineScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
           }
           SCOPED_TRACE(::testing::Message()
                        << "filler " << unsigned(filler) << " length " << length << " at " << first << "," << second);
-          EXPECT_EQ(BoundLineEnds(p, end), controls);
           // The same text measured up to its NUL.
           const TextMeasure measure = MeasureLineEnds(text.c_str());
           EXPECT_EQ(measure.length, length);
           EXPECT_EQ(measure.lineEnds, controls);
-          EXPECT_EQ(FindEither(p, end, WCHAR('\r'), WCHAR('\n')) - p, firstEither - p);
-          EXPECT_EQ(FindChar(p, end, WCHAR('\n')) - p, firstNewline - p);
+          EXPECT_EQ(FindFirstOf(p, end, WCHAR('\r'), WCHAR('\n')) - p, firstEither - p);
+          EXPECT_EQ(FindFirstOf(p, end, WCHAR('\n')) - p, firstNewline - p);
+          EXPECT_EQ(FindLineEnd(p, end) - p, firstNewline - p);
+          EXPECT_EQ(TextLength(text.c_str()), length);
         }
       }
     }
   }
 }
 
-// The lane counters are folded in rounds; a long stretch crosses several.
-TEST(LineScanTest, BoundCountsAcrossLongStretches) {
-  Text text;
-  const Text lineEnd = brenlo::test::T("\r\n"), word = brenlo::test::T("ab\t");
-  for (int i = 0; i < 100000; ++i) text += i % 3 == 0 ? lineEnd : word;
-  std::size_t expected = 0;
-  for (WCHAR c : text) expected += c >= 8 && c <= 15;
-  EXPECT_EQ(BoundLineEnds(text.data(), text.data() + text.size()), expected);
-}
-
 }  // namespace
-}  // namespace brenlo::transforms
+}  // namespace brenlo
