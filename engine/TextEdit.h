@@ -280,6 +280,18 @@ class BRENLO_API CTextEdit {
                          // text holds jumps
       kRetargeted,       // a jump to a missing number that renumbering would
                          // give to a line, so that the jump lands there
+      // The kinds below come only with the program-aware reading
+      // (SetProgramAware) on.
+      kOtherCase,         // the keyword or the address in another case
+                          // (‹goto 5›, ‹n10›), which no operation follows
+      kUnfollowedJump,    // a word a control reads as a jump to a line of the
+                          // program, of a form that is not declared
+                          // (‹M97 P100› without M97 P); see blockWord
+      kReturnIntoCaller,  // ‹M99 P n› in a subprogram whose one caller this
+                          // text does not show: left as it is
+      kSkipLevel,         // a block-skip level outside 1 to 9 (‹/0›, ‹/12›)
+      kNestedComment,     // a line whose comments nest or do not close, which
+                          // AddComment leaves as it is (CheckComments)
     };
     int line = 0;    // 1 for the first line
     int column = 0;  // 1 for the line's first character, counted in WCHARs:
@@ -290,6 +302,10 @@ class BRENLO_API CTextEdit {
     // them.
     bool renumberingOnly = false;
     std::basic_string<WCHAR> message;  // one sentence: what, and what to do
+    // kUnfollowedJump: the form that would follow the jump, as AddJumpForm
+    // takes it (‹M97› and ‹P›, ‹G71› and ‹PQ›); empty for the other kinds.
+    std::basic_string<WCHAR> blockWord;
+    std::basic_string<WCHAR> addresses;
   };
 
   // Reads `text` with the object's settings (address, filter characters,
@@ -304,8 +320,79 @@ class BRENLO_API CTextEdit {
   // gives no finding. Storage exhausted: std::bad_alloc leaves the call.
   std::vector<JumpFinding> CheckJumps(const WCHAR* text) const;
   // A short ASCII name of each kind: "missing-target", "duplicate-target",
-  // "computed-target", "numbers-repeat", "retargeted-jump".
+  // "computed-target", "numbers-repeat", "retargeted-jump", "other-case",
+  // "unfollowed-jump", "return-into-caller", "skip-level", "nested-comment".
   static const char* JumpFindingKindName(JumpFinding::Kind kind);
+
+  // --- Program-aware reading ---------------------------------------------
+  // Off by default: every operation works as described above, character by
+  // character. On, the operations read the text as a control reads a
+  // program, so that no operation changes what a program does on the
+  // machine; whatever they cannot keep, CheckJumps and CheckComments report
+  // beforehand. With it on:
+  //   * Comments are read: a keyword inside a comment is no jump.
+  //   * Programs are scopes. A program-number line (first non-blank
+  //     characters ‹O› or ‹:› and a digit) and a tape-mark line (first
+  //     non-blank character ‹%›) begin a new program; neither gets a line
+  //     number. Line numbers, jump targets, their protection when deleting,
+  //     and the findings stay within their program. The numbering starts
+  //     again at m_nLineNoStart in each program (SetNumberAcrossPrograms).
+  //   * ‹M99 P n› in a subprogram (a program that this text calls with
+  //     ‹M98 P<its number>›, or whose last end word is M99) returns to block
+  //     n of its caller: it is followed there when exactly one program of
+  //     the text calls it, else left as it is (kReturnIntoCaller); deleting
+  //     numbers also keeps the subprogram's own line n.
+  //   * A jump to a number that several lines of its program carry goes to
+  //     the line the control finds: the first of them after the jump's
+  //     line, or, failing that, the first from the program's start.
+  //   * A line that begins with the address followed by another letter
+  //     (‹NLOOP›) is a label: it gets no number and keeps its own.
+  //   * From a line with the words ‹G10› and ‹L50› (or ‹L52›) up to the
+  //     next line with ‹G11›, the lines between are programmable data: none
+  //     is numbered or stripped, and no N word there is a line number.
+  //   * A line number after leading blanks is read as one (the blanks stay);
+  //     a filter character counts when it is the line's first non-blank
+  //     character; with block-skip numbering a level digit after a ‹/› mark
+  //     (‹/2›) belongs to the mark.
+  //   * Renumbered jump targets are written tight (‹GOTO 40›, no padding),
+  //     so renumbering its own output with the same settings gives the same
+  //     text back. A renumbering records no forward fields in the jump map;
+  //     the line map gets old -> new as before (the first value for a key
+  //     stays, across programs too).
+  //   * A program whose jump computes its target (‹GOTO #5›) keeps every
+  //     line number when numbers are deleted.
+  //   * DeleteComment removes only what AddComment puts around a line, and
+  //     DeleteSkipChar only a mark where a control reads one (at the start
+  //     of a block after optional blanks, or right after its number word;
+  //     the whole skip string, and a level digit 1 to 9 after a ‹/›); so
+  //     DeleteComment(AddComment(t)) and DeleteSkipChar(AddSkipChar(t))
+  //     give t back for every text. AddComment and AddSkipChar leave
+  //     tape-mark and program-number lines as they are; AddComment leaves a
+  //     line whose comments nest or do not close as it is (CheckComments
+  //     names those lines). The spacing modes and CompactMode leave the text
+  //     inside comments as it is.
+  // The output is still sized before the run or grows safely, and nothing
+  // is allocated per line.
+  void SetProgramAware(bool on);
+  bool ProgramAware() const { return m_bProgramAware; }
+
+  // Which lines a renumbering numbers, with the program-aware reading on
+  // (without it every line not filtered gets a number).
+  enum class NumberedLines {
+    kAll,       // every line that may carry a number (the default)
+    kCode,      // not the empty and blank lines: they stay as they are
+    kNumbered,  // only the lines that carry a number already
+  };
+  void SetNumberedLines(NumberedLines lines);
+  // With the program-aware reading on: true continues the numbering across
+  // the programs of a text instead of starting again in each.
+  void SetNumberAcrossPrograms(bool on);
+
+  // The lines that AddComment, with the program-aware reading on, leaves as
+  // they are because their comments nest or do not close (kNestedComment),
+  // ordered by line. Empty without the program-aware reading (AddComment
+  // then wraps every line). Same threads and failures as CheckJumps.
+  std::vector<JumpFinding> CheckComments(const WCHAR* text) const;
 
  private:
   friend unsigned LineNoThreadProc(void* object);
@@ -350,6 +437,10 @@ class BRENLO_API CTextEdit {
   bool m_bSkipFirst = false;
   // The failure notice (SetFailureNotice); copied.
   bool m_bFailureNotice = false;
+  // The program-aware reading and its choices; copied.
+  bool m_bProgramAware = false;
+  NumberedLines m_NumberedLines = NumberedLines::kAll;
+  bool m_bNumberAcrossPrograms = false;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

@@ -67,6 +67,9 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_JumpForms = other.m_JumpForms;
   m_bSkipFirst = other.m_bSkipFirst;
   m_bFailureNotice = other.m_bFailureNotice;
+  m_bProgramAware = other.m_bProgramAware;
+  m_NumberedLines = other.m_NumberedLines;
+  m_bNumberAcrossPrograms = other.m_bNumberAcrossPrograms;
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }
@@ -103,5 +106,8 @@ void CTextEdit::SetSikpLineNoChar(const WCHAR* chars) {
 void CTextEdit::SetSkipChar(const WCHAR* skip) { AssignIfNotNull(m_strSkipChar, skip); }
 
 void CTextEdit::SetFailureNotice(bool on) { m_bFailureNotice = on; }
+void CTextEdit::SetProgramAware(bool on) { m_bProgramAware = on; }
+void CTextEdit::SetNumberedLines(NumberedLines lines) { m_NumberedLines = lines; }
+void CTextEdit::SetNumberAcrossPrograms(bool on) { m_bNumberAcrossPrograms = on; }
 
 WCHAR CTextEdit::GetLineEndChar(const WCHAR* /*text*/) { return WCHAR('\n'); }

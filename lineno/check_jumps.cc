@@ -230,8 +230,13 @@ class Checker {
     std::vector<Finding> findings;
     auto add = [&findings](int line, int column, Kind kind, MessageText& message) {
       CheckAllocation();
-      findings.push_back(
-          Finding{line, column, kind, kind == Kind::kNumbersRepeat || kind == Kind::kRetargeted, message.Take()});
+      Finding finding;
+      finding.line = line;
+      finding.column = column;
+      finding.kind = kind;
+      finding.renumberingOnly = kind == Kind::kNumbersRepeat || kind == Kind::kRetargeted;
+      finding.message = message.Take();
+      findings.push_back(std::move(finding));
     };
     for (const Jump& jump : jumps_) {
       MessageText message;
@@ -325,6 +330,11 @@ const char* CTextEdit::JumpFindingKindName(JumpFinding::Kind kind) {
     case JumpFinding::Kind::kComputedTarget: return "computed-target";
     case JumpFinding::Kind::kNumbersRepeat: return "numbers-repeat";
     case JumpFinding::Kind::kRetargeted: return "retargeted-jump";
+    case JumpFinding::Kind::kOtherCase: return "other-case";
+    case JumpFinding::Kind::kUnfollowedJump: return "unfollowed-jump";
+    case JumpFinding::Kind::kReturnIntoCaller: return "return-into-caller";
+    case JumpFinding::Kind::kSkipLevel: return "skip-level";
+    case JumpFinding::Kind::kNestedComment: return "nested-comment";
   }
   return "unknown";
 }
