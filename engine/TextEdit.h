@@ -58,8 +58,11 @@
 // The wParam of the failure notice (SetFailureNotice), whose lParam is 0.
 #define TEXTEDIT_RESULT_FAILED 4
 
+class CTextEdit;
 namespace brenlo::lineno {
-class RunState;  // internal: one numbering or deleting run in progress
+class RunState;          // internal: one numbering or deleting run in progress
+struct ReadingSettings;  // internal: what the program-aware reading takes from the object
+ReadingSettings ReadingSettingsOf(const CTextEdit& edit);
 }  // namespace brenlo::lineno
 
 class BRENLO_API CTextEdit {
@@ -400,6 +403,7 @@ class BRENLO_API CTextEdit {
   friend unsigned AddSpaceCharThreadProc(void* object);
   friend unsigned NormalModeThreadProc(void* object);
   friend unsigned CompactModeThreadProc(void* object);
+  friend brenlo::lineno::ReadingSettings brenlo::lineno::ReadingSettingsOf(const CTextEdit& edit);
 
   void CopyFrom(const CTextEdit& other);
 

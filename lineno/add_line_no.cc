@@ -29,6 +29,7 @@
 #include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
 #include "lineno/number_sequence.h"
+#include "lineno/program_reading.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
 #include "lineno/workers.h"
@@ -142,6 +143,65 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
   return 0;
 }
 
+// The program-aware renumbering: the whole text is read first
+// (ProgramReading), so that every jump knows the line it lands on and the
+// output its exact size; then one copy writes the new numbers, each target
+// tight. Nothing is recorded in the jump map and nothing written through it.
+unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
+  const HWND hwnd = edit.m_hWnd;
+  const WCHAR* const text = edit.m_pText;
+  const TextShape shape = MeasureText(text);
+  const WCHAR* const textEnd = text + shape.length;
+  const JumpSyntax syntax = AwareSyntax(settings);
+  ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
+  SendBegin(hwnd);
+  ProgramReading reading(text, shape.length, shape.lines, syntax, settings);
+  reading.Resolve();
+  TextBlock out = NewTextBlock(AddSize(shape.length + static_cast<std::size_t>(reading.Growth()), 1));
+  CheckAllocation();
+  edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
+
+  using Reading = ProgramReading;
+  const std::vector<Reading::Line>& lines = reading.lines();
+  const std::vector<Reading::Jump>& jumps = reading.jumps();
+  WCHAR* w = out.get();
+  const WCHAR* line = text;
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
+    const Reading::Line& facts = lines[i];
+    const WCHAR* from = line;
+    if ((facts.flags & Reading::kNumbered) != 0) {
+      // The blanks and the mark stay first; the new word replaces the old.
+      const ProgramLineStart start = ParseProgramLineStart(line, lineEnd, settings.address, settings.skipMark);
+      w = std::copy(line, start.wordStart, w);
+      w = WritePrefix(w, edit.m_strLineNoAddress, facts.assigned, settings.digits);
+      from = start.word.rest;
+      if ((facts.flags & Reading::kCarries) != 0) edit.m_LineMapTable.try_emplace(facts.carried, facts.assigned);
+    }
+    for (; j < jumps.size() && jumps[j].line == i; ++j) {
+      const Reading::Jump& jump = jumps[j];
+      if (jump.computed || jump.inWord || jump.landing >= lines.size()) continue;
+      const Reading::Line& to = lines[jump.landing];
+      if ((to.flags & Reading::kNumbered) == 0) continue;  // it keeps its number
+      w = std::copy(from, text + jump.target, w);
+      w += WriteDecimal(w, to.assigned, 0);
+      from = text + jump.targetEnd;
+    }
+    w = std::copy(from, lineEnd, w);
+    if (lineEnd != textEnd) {
+      *w++ = u'\n';
+      line = lineEnd + 1;
+    } else {
+      line = lineEnd;
+    }
+    ticker.Line();
+  }
+  *w = 0;
+  DeliverResult(hwnd, out.get());
+  return 0;
+}
+
 }  // namespace
 }  // namespace brenlo::lineno
 
@@ -150,6 +210,7 @@ unsigned LineNoThreadProc(void* object) {
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
   return brenlo::RunWorker(brenlo::FailureNoticeOf(*self), [self]() -> unsigned {
+    if (self->m_bProgramAware) return brenlo::lineno::NumberProgram(*self, brenlo::lineno::ReadingSettingsOf(*self));
     return brenlo::lineno::NumberLines(*self, self->m_pRun, self->m_JumpForms,
                                        brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
   });

@@ -24,6 +24,7 @@
 #include "engine/decimal.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
+#include "lineno/program_reading.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
 #include "engine/text_scan.h"
@@ -111,6 +112,48 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
   return 0;
 }
 
+// The program-aware deleting: the whole text is read first
+// (ProgramReading), so that a line keeps its number exactly when a jump of
+// its program lands on it, or when its program computes a jump target.
+// Storage that runs out ends the run without a result (never with a part
+// of the program); the jump map is left as it is.
+unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings) {
+  const WCHAR* const text = edit.m_pText;
+  const HWND hwnd = edit.m_hWnd;
+  const TextShape shape = MeasureText(text);
+  const WCHAR* const textEnd = text + shape.length;
+  TextBlock out = NewTextBlock(shape.length + 1);
+  ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
+  SendBegin(hwnd);
+  const JumpSyntax syntax = AwareSyntax(settings);
+  ProgramReading reading(text, shape.length, shape.lines, syntax, settings);
+  reading.Resolve();
+
+  using Reading = ProgramReading;
+  WCHAR* w = out.get();
+  const WCHAR* line = text;
+  for (const Reading::Line& facts : reading.lines()) {
+    ticker.Line();  // before the line is handled
+    const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
+    const WCHAR* from = line;
+    if (facts.kind == Reading::kCode && (facts.flags & Reading::kTargeted) == 0 &&
+        !reading.programs()[facts.program].computedJump) {
+      // The blanks and the mark stay; the word goes with its spaces.
+      const ProgramLineStart start = ParseProgramLineStart(line, lineEnd, settings.address, settings.skipMark);
+      if (start.word.rest != start.wordStart) {
+        w = std::copy(line, start.wordStart, w);
+        from = start.word.rest;
+      }
+    }
+    const WCHAR* const copyEnd = lineEnd != textEnd ? lineEnd + 1 : lineEnd;
+    w = std::copy(from, copyEnd, w);
+    line = copyEnd;
+  }
+  *w = 0;
+  DeliverResult(hwnd, out.get());
+  return 0;
+}
+
 }  // namespace
 }  // namespace brenlo::lineno
 
@@ -119,6 +162,9 @@ unsigned DeleteLineNoThreadProc(void* object) {
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
   return brenlo::RunWorker(brenlo::FailureNoticeOf(*self), [self]() -> unsigned {
+    if (self->m_bProgramAware) {
+      return brenlo::lineno::DeleteProgramNumbers(*self, brenlo::lineno::ReadingSettingsOf(*self));
+    }
     return brenlo::lineno::DeleteNumbers(*self, self->m_pRun, self->m_JumpForms,
                                          brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
   });

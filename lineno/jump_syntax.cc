@@ -95,12 +95,13 @@ const WCHAR* LineBeginOf(const WCHAR* p, const WCHAR* from) {
 }  // namespace
 
 JumpSyntax::JumpSyntax(std::basic_string_view<WCHAR> keyword, const std::vector<CTextEdit::JumpForm>& forms,
-                       WCHAR commentStart, WCHAR commentEnd, bool commentHasEnd)
+                       WCHAR commentStart, WCHAR commentEnd, bool commentHasEnd, bool readComments)
     : keyword_(keyword),
       forms_(forms),
       commentStart_(commentStart),
       commentEnd_(commentEnd),
       commentHasEnd_(commentHasEnd),
+      readComments_(readComments),
       everyLine_(keyword.empty() || keyword.find(u'\n') != std::basic_string_view<WCHAR>::npos) {
   for (const CTextEdit::JumpForm& form : forms) {
     const WCHAR c = form.letters[0];
@@ -180,20 +181,40 @@ const WCHAR* JumpSyntax::FindKeyword(const WCHAR* begin, const WCHAR* end) const
   }
 }
 
+bool JumpSyntax::InComment(const WCHAR* begin, const WCHAR* p, const WCHAR* end, const WCHAR** after) const {
+  for (const WCHAR* from = begin;;) {
+    const WCHAR* const open = FindFirstOf(from, p, commentStart_);
+    if (open == p) return false;  // no comment opens before p
+    const WCHAR* const close = SkipComment(open, end);
+    if (close > p) {
+      *after = close;
+      return true;
+    }
+    from = close;
+  }
+}
+
 bool JumpSyntax::FindKeywordJump(WCHAR* begin, WCHAR* end, JumpTarget* jump) const {
-  WCHAR* const found = begin + (FindKeyword(begin, end) - begin);
+  WCHAR* found = begin + (FindKeyword(begin, end) - begin);
   if (found == end && !keyword_.empty()) return false;
+  // Read as a control reads it, the first occurrence outside comments
+  // counts. A keyword that begins with the comment character is no
+  // occurrence in a comment of its own.
+  for (const WCHAR* after; readComments_ && InComment(begin, found, end, &after);) {
+    found = begin + (FindKeyword(after, end) - begin);
+    if (found == end && !keyword_.empty()) return false;
+  }
   WCHAR* p = found + keyword_.size();
   while (p != end && *p == u' ') ++p;
   if (p == end) return false;
   if (IsDigit(*p)) {
     WCHAR* digitsEnd = p;
     while (digitsEnd != end && IsDigit(*digitsEnd)) ++digitsEnd;
-    *jump = JumpTarget{found, p, digitsEnd, false, true, false};
+    *jump = JumpTarget{found, p, digitsEnd, false, true, false, 0};
     return true;
   }
   if (*p == u'#' || *p == u'[') {
-    *jump = JumpTarget{found, p, ComputedTargetEnd(p, end), true, true, false};
+    *jump = JumpTarget{found, p, ComputedTargetEnd(p, end), true, true, false, 0};
     return true;
   }
   return false;
@@ -239,10 +260,33 @@ FormSet JumpSyntax::FindBlockWords(const WCHAR* begin, const WCHAR* end) const {
   return found;
 }
 
-bool JumpSyntax::IsActiveAddress(WCHAR c, FormSet active) const {
-  for (std::size_t i = 0; active != 0; ++i, active >>= 1) {
-    if ((active & 1) != 0 && forms_[i].addresses.find(c) != std::basic_string<WCHAR>::npos) return true;
+FormSet JumpSyntax::FormsWithAddress(WCHAR c, FormSet active) const {
+  FormSet with = 0;
+  for (std::size_t i = 0; active >> i != 0; ++i) {
+    if (((active >> i) & 1) != 0 && forms_[i].addresses.find(c) != std::basic_string<WCHAR>::npos) {
+      with |= FormSet{1} << i;
+    }
   }
+  return with;
+}
+
+bool JumpSyntax::NextWord(const WCHAR** cursor, const WCHAR* begin, const WCHAR* end, LineWord* word) const {
+  const WCHAR* p = *cursor;
+  while (p != end) {
+    if (*p == commentStart_) {
+      p = SkipComment(p, end);
+      continue;
+    }
+    if (!StartsWord(p, begin)) {
+      ++p;
+      continue;
+    }
+    const Word<const WCHAR> w = ReadWord(p, end);
+    *word = LineWord{w.word, w.digits, w.digitsEnd};
+    *cursor = w.digitsEnd;
+    return true;
+  }
+  *cursor = end;
   return false;
 }
 
@@ -260,16 +304,18 @@ bool JumpSyntax::NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSe
     const Word<WCHAR> w = ReadWord(p, end);
     p = w.digitsEnd;
     // An address is a word of one letter.
-    if (w.digits - w.word != 1 || !IsActiveAddress(*w.word, active)) continue;
+    if (w.digits - w.word != 1) continue;
+    const FormSet with = FormsWithAddress(*w.word, active);
+    if (with == 0) continue;
     if (HasPlainDigits(w, end)) {
       if (MatchBlockWord(w, end, forms_) != 0) continue;  // a block word is no target
-      *target = JumpTarget{w.word, w.digits, w.digitsEnd, false, false, true};
+      *target = JumpTarget{w.word, w.digits, w.digitsEnd, false, false, true, with};
       *cursor = p;
       return true;
     }
     if (w.digits == w.digitsEnd && w.digits != end && (*w.digits == u'#' || *w.digits == u'[')) {
       p = ComputedTargetEnd(w.digits, end);
-      *target = JumpTarget{w.word, w.digits, p, true, false, true};
+      *target = JumpTarget{w.word, w.digits, p, true, false, true, with};
       *cursor = p;
       return true;
     }

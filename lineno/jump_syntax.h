@@ -38,14 +38,26 @@ struct JumpTarget {
   bool computed = false;       // ‹GOTO #5›, ‹P[#1+10]›: no number to follow
   bool keyword = false;        // the keyword's target (maybe also a form's)
   bool form = false;           // a jump form's target (maybe also the keyword's)
+  FormSet forms = 0;           // a form's target: the forms of the line that take its address
+};
+
+// One word of a line: letters [word, digits), then the digits that follow
+// them at once [digits, digitsEnd) (maybe none). A word begins at a letter
+// that no letter precedes.
+struct LineWord {
+  const WCHAR* word = nullptr;
+  const WCHAR* digits = nullptr;
+  const WCHAR* digitsEnd = nullptr;
 };
 
 class JumpSyntax {
  public:
   // REQUIRES: `keyword` and `forms` outlive this and do not change while
   // it is used (an operation's own settings do not change during its run).
+  // `readComments`: the program-aware reading, in which a keyword inside a
+  // comment is no jump (the forms are read outside comments either way).
   JumpSyntax(std::basic_string_view<WCHAR> keyword, const std::vector<CTextEdit::JumpForm>& forms, WCHAR commentStart,
-             WCHAR commentEnd, bool commentHasEnd);
+             WCHAR commentEnd, bool commentHasEnd, bool readComments = false);
 
   std::basic_string_view<WCHAR> keyword() const { return keyword_; }
   const std::vector<CTextEdit::JumpForm>& forms() const { return forms_; }
@@ -83,10 +95,21 @@ class JumpSyntax {
   // last one seldom stands anywhere else.
   const WCHAR* FindKeyword(const WCHAR* begin, const WCHAR* end) const;
 
-  // The keyword's jump of the line: its first occurrence, then any spaces
-  // (U+0020 only), then digits or a computed target. Only the first
-  // occurrence counts. False, with `jump` untouched, when the line has none.
+  // The keyword's jump of the line: its first occurrence (outside comments,
+  // when the syntax reads them), then any spaces (U+0020 only), then digits
+  // or a computed target. Only that occurrence counts. False, with `jump`
+  // untouched, when the line has none.
   bool FindKeywordJump(WCHAR* begin, WCHAR* end, JumpTarget* jump) const;
+
+  // The next word of the line from *cursor on, outside comments; moves
+  // *cursor past its digits. False, with *cursor at `end`, when none
+  // follows. REQUIRES: *cursor is `begin` or where an earlier call left it.
+  bool NextWord(const WCHAR** cursor, const WCHAR* begin, const WCHAR* end, LineWord* word) const;
+
+  // Past the comment that opens at `p` (*p is the opening character): past
+  // its closing character, or `end` when it has none or does not close.
+  const WCHAR* SkipComment(const WCHAR* p, const WCHAR* end) const;
+  WCHAR commentStart() const { return commentStart_; }
 
   // The forms whose block word stands in the line outside comments.
   FormSet FindBlockWords(const WCHAR* begin, const WCHAR* end) const;
@@ -104,20 +127,23 @@ class JumpSyntax {
   std::size_t CountFormTargetBound(const WCHAR* text, const WCHAR* textEnd) const;
 
  private:
-  bool IsActiveAddress(WCHAR c, FormSet active) const;
+  // The forms of `active` that take the address `c`.
+  FormSet FormsWithAddress(WCHAR c, FormSet active) const;
   bool IsFormStart(WCHAR c) const { return c == formStarts_[0] || c == formStarts_[1]; }
   bool MayStartBlockWord(WCHAR c) const;
   // Whether the keyword stands whole in [low, last]. REQUIRES: *last is the
   // keyword's last character.
   bool KeywordEndsAt(const WCHAR* last, const WCHAR* low) const;
-  // Past the comment that opens at `p`.
-  const WCHAR* SkipComment(const WCHAR* p, const WCHAR* end) const;
+  // Whether `p` stands inside a comment of the line that begins at `begin`;
+  // if so, *after is where that comment ends.
+  bool InComment(const WCHAR* begin, const WCHAR* p, const WCHAR* end, const WCHAR** after) const;
 
   std::basic_string_view<WCHAR> keyword_;
   const std::vector<CTextEdit::JumpForm>& forms_;
   WCHAR commentStart_;
   WCHAR commentEnd_;
   bool commentHasEnd_;
+  bool readComments_;
 
   // Built once from the settings.
   bool everyLine_;                   // the line shortcut does not apply

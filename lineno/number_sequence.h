@@ -14,6 +14,9 @@ class NumberSequence {
  public:
   NumberSequence(int start, int step, int max) : start_(start), step_(step), max_(max), current_(start) {}
 
+  // Starts the sequence over at the start.
+  void Restart() { current_ = start_; }
+
   // The number for this line; advances to the next. The sum is computed
   // wide, so that it cannot overflow: a sum above the maximum, or outside
   // the 32-bit range either way, starts the sequence over.

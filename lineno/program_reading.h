@@ -1,0 +1,231 @@
+// ProgramReading: a whole text read as a control reads its programs, for
+// the program-aware reading (CTextEdit::SetProgramAware). Renumbering,
+// deleting numbers and the checker all work from one such reading, so that
+// they agree on every rule: which line begins a program, which lines are
+// programmable data, which line carries which number, which line gets which
+// new number, where every jump stands and which line it lands on.
+//
+// One pass over the text records a few facts per line (no allocation per
+// line: the vectors are reserved from the measured line count) and every
+// jump with its place in the text; Resolve then sends every jump to its
+// line as the control searches for it. The writers copy the text once more
+// with those facts; the checker turns them into findings.
+//
+// A value type over the caller's text and settings, which must outlive it
+// unchanged. Used by one thread at a time. Throws std::bad_alloc.
+#ifndef BRENLO_LINENO_PROGRAM_READING_H_
+#define BRENLO_LINENO_PROGRAM_READING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/TextEdit.h"
+#include "lineno/jump_syntax.h"
+#include "lineno/line_start.h"
+#include "lineno/number_sequence.h"
+
+namespace brenlo::lineno {
+
+// The settings a reading takes from its object (ReadingSettingsOf, which
+// views the object's own strings: the object outlives the reading and is
+// not changed meanwhile).
+struct ReadingSettings {
+  std::basic_string_view<WCHAR> keyword;                     // m_strGotoKeyWord
+  const std::vector<CTextEdit::JumpForm>* forms = nullptr;  // the declared jump forms
+  WCHAR commentStart = u'(';
+  WCHAR commentEnd = u')';
+  bool commentHasEnd = true;
+  std::basic_string_view<WCHAR> address;   // m_strLineNoAddress
+  std::basic_string_view<WCHAR> filter;    // m_strLineNoFilterChar
+  std::basic_string_view<WCHAR> skipMark;  // the block-skip mark that stays first (empty: none)
+  int start = 0;
+  int step = 0;
+  int max = 0;
+  int digits = 0;  // the least digits of a new number (0: none added)
+  CTextEdit::NumberedLines numbered = CTextEdit::NumberedLines::kAll;
+  bool acrossPrograms = false;
+  // Read the extra facts that only the checker reports (another case,
+  // undeclared jump forms, block-skip levels).
+  bool forChecker = false;
+};
+
+ReadingSettings ReadingSettingsOf(const CTextEdit& edit);
+
+// The jump syntax of the program-aware reading, for `settings`.
+inline JumpSyntax AwareSyntax(const ReadingSettings& settings) {
+  return JumpSyntax(settings.keyword, *settings.forms, settings.commentStart, settings.commentEnd,
+                    settings.commentHasEnd, /*readComments=*/true);
+}
+
+// How the start of one program line reads: the blanks and the block-skip
+// mark that stay first, then the line-number word. The reading and the
+// writers parse a line with this one function, so they cannot disagree.
+struct ProgramLineStart {
+  const WCHAR* blankEnd = nullptr;   // past the leading blanks
+  const WCHAR* wordStart = nullptr;  // past the mark (and its level) and the blanks after it
+  const WCHAR* levelBegin = nullptr;  // the level digits after a ‹/› mark, if any
+  const WCHAR* levelEnd = nullptr;
+  LineStartMatch word;                // the line-number word from wordStart on
+  bool label = false;                 // the address and another letter (‹NLOOP›)
+  bool otherCase = false;             // the address in another case and a digit (‹n10›)
+};
+// REQUIRES: [line, lineEnd) is one line; `address` is the line-number
+// address; `skipMark` the mark that stays first (empty: none).
+ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, std::basic_string_view<WCHAR> address,
+                                       std::basic_string_view<WCHAR> skipMark);
+
+class ProgramReading {
+ public:
+  // What a line is. A line is one of these kinds; the flags below add to it.
+  enum LineKind : std::uint8_t {
+    kCode,      // a program line
+    kScope,     // a program-number or tape-mark line: begins a program
+    kData,      // programmable data between G10 L50/L52 and G11
+    kLabel,     // begins with the address and another letter (‹NLOOP›)
+    kOtherCase, // begins with the address in another case and digits (‹n10›)
+  };
+  enum LineFlag : std::uint8_t {
+    kCarries = 1,    // carries a number (Line::carried)
+    kNumbered = 2,   // a renumbering gives it Line::assigned
+    kFiltered = 4,   // begins with a filter character
+    kTargeted = 8,   // a followed jump lands on it (set by Resolve)
+    kBlank = 16,     // empty, or blanks alone
+  };
+  struct Line {
+    int carried = 0;   // with kCarries
+    int assigned = 0;  // with kNumbered
+    LineKind kind = kCode;
+    std::uint8_t flags = 0;
+    std::uint32_t program = 0;  // index into programs()
+  };
+
+  // Where a jump lands, once resolved.
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);  // no line of its program carries it
+  static constexpr std::size_t kUnresolvedReturn = static_cast<std::size_t>(-2);  // M99 P into an unseen caller
+
+  struct Jump {
+    std::size_t line;       // 0-based
+    std::size_t lineBegin;  // offset in the text of its line's begin
+    std::size_t word;       // offset in the text of the keyword or address
+    std::size_t target;     // offset of the first digit (or of the expression)
+    std::size_t targetEnd;  // offset past the target
+    int number;             // the target's value (0 when computed)
+    bool computed;
+    bool ret;               // an ‹M99 P n›, which in a subprogram returns into the caller
+    bool inWord;            // it stands in its line's own number word: never rewritten
+    std::size_t landing = kNowhere;  // the line it lands on (Resolve)
+    std::size_t local = kNowhere;    // for a return: where it would land in its own program
+  };
+
+  struct Program {
+    std::size_t firstLine = 0;  // its scope line, if it has one
+    std::size_t endLine = 0;    // one past its last line
+    bool hasNumber = false;     // begun by ‹O›/‹:› and digits
+    int number = 0;
+    bool endsWithM99 = false;   // its last end word (M02, M30, M99) is M99
+    bool computedJump = false;  // a jump of it computes its target
+    bool called = false;        // ‹M98 P<number>› stands somewhere in the text
+  };
+
+  // A subprogram call, ‹M98 P n›.
+  struct Call {
+    std::size_t line;
+    int program;
+  };
+
+  // The checker's extra facts (ReadingSettings::forChecker).
+  struct Remark {
+    enum Kind : std::uint8_t {
+      kKeywordCase,   // the keyword in another case, followed by digits
+      kAddressCase,   // the line begins with the address in another case
+      kSkipLevel,     // a block-skip mark whose level is not 1 to 9
+      kUndeclaredForm,  // an undeclared known jump form (see Form)
+    };
+    Kind kind;
+    std::size_t line;
+    std::size_t lineBegin;  // offset in the text of its line's begin
+    std::size_t begin;      // offsets in the text of what is quoted
+    std::size_t end;
+    int form = 0;       // kUndeclaredForm: index into KnownForms()
+    int number = 0;     // kUndeclaredForm: the first target's value
+    int second = 0;     // kUndeclaredForm with two targets: the second's
+  };
+
+  // A jump form that some control reads, whether or not it is declared.
+  struct KnownForm {
+    const char* blockWord;  // e.g. "M97"
+    const char* addresses;  // e.g. "P", "PQ"
+    bool contour;           // a lathe contour: both addresses name lines, and the block holds no Z or R
+  };
+  static const std::vector<KnownForm>& KnownForms();
+
+  // Reads `text` (NUL-terminated, its NUL at text + length).
+  // REQUIRES: `syntax` reads comments (the program-aware jump syntax) and
+  // outlives this.
+  ProgramReading(const WCHAR* text, std::size_t length, std::size_t lines, const JumpSyntax& syntax,
+                 const ReadingSettings& settings);
+
+  // Sends every jump to its line (Jump::landing) and marks the lines that
+  // followed jumps land on (kTargeted). Call once, after construction.
+  void Resolve();
+
+  const std::vector<Line>& lines() const { return lines_; }
+  const std::vector<Jump>& jumps() const { return jumps_; }
+  const std::vector<Program>& programs() const { return programs_; }
+  const std::vector<Remark>& remarks() const { return remarks_; }
+  // How many characters a renumbering adds to the text, less those it
+  // takes away (valid after Resolve): its output holds length + this.
+  long long Growth() const { return growth_; }
+
+  // The lines of program `p` that carry `number`, ascending; empty when
+  // none does. Valid after Resolve, for the numbers that jumps name.
+  std::vector<std::size_t> Carriers(std::uint32_t program, int number) const;
+
+ private:
+  struct Carrier {
+    std::uint32_t program;
+    int number;
+    std::size_t line;
+    bool operator<(const Carrier& o) const {
+      return program != o.program ? program < o.program : number != o.number ? number < o.number : line < o.line;
+    }
+  };
+
+  void ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool mayJump);
+  void ReadJumps(WCHAR* line, WCHAR* lineEnd, const WCHAR* rest);
+  void BeginProgram(std::size_t line, bool hasNumber, int number);
+  bool HoldsWords(const WCHAR* line, const WCHAR* lineEnd, const char* first, const char* second,
+                  const char* orSecond) const;
+  void ReadWords(const WCHAR* line, const WCHAR* lineEnd);
+  void ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const WCHAR* wordStart);
+  // The landing of `number` in `program` searched from the line after
+  // `from` on, then from the program's start; kNowhere when none carries it.
+  std::size_t Search(std::uint32_t program, int number, std::size_t from) const;
+
+  const WCHAR* text_;
+  const WCHAR* textEnd_;
+  const JumpSyntax& syntax_;
+  const ReadingSettings& settings_;
+  LineStartSyntax lineStart_;
+  std::vector<Line> lines_;
+  std::vector<Jump> jumps_;
+  std::vector<Program> programs_;
+  std::vector<Call> calls_;
+  std::vector<Remark> remarks_;
+  std::vector<Carrier> carriers_;  // the carriers of jump targets, sorted (Resolve)
+  bool inData_ = false;
+  bool m99Declared_ = false;
+  FormSet m99Forms_ = 0;
+  // The next 'L' of the text at or after the current line, so that the test
+  // for a G10 L50 line costs one scan of the text in all.
+  const WCHAR* nextL_ = nullptr;
+  // The running numbers, and what renumbering adds in all.
+  NumberSequence sequence_;
+  long long growth_ = 0;
+};
+
+}  // namespace brenlo::lineno
+
+#endif  // BRENLO_LINENO_PROGRAM_READING_H_
