@@ -262,10 +262,8 @@ FormSet JumpSyntax::FindBlockWords(const WCHAR* begin, const WCHAR* end) const {
 
 FormSet JumpSyntax::FormsWithAddress(WCHAR c, FormSet active) const {
   FormSet with = 0;
-  for (std::size_t i = 0; active >> i != 0; ++i) {
-    if (((active >> i) & 1) != 0 && forms_[i].addresses.find(c) != std::basic_string<WCHAR>::npos) {
-      with |= FormSet{1} << i;
-    }
+  for (std::size_t i = 0; active != 0; ++i, active >>= 1) {
+    if ((active & 1) != 0 && forms_[i].addresses.find(c) != std::basic_string<WCHAR>::npos) with |= FormSet{1} << i;
   }
   return with;
 }
