@@ -309,6 +309,12 @@ class BRENLO_API CTextEdit {
     // takes it (‹M97› and ‹P›, ‹G71› and ‹PQ›); empty for the other kinds.
     std::basic_string<WCHAR> blockWord;
     std::basic_string<WCHAR> addresses;
+    // Lines that the finding is about besides its own, ascending: the lines
+    // that carry a duplicated number (the first two of them, reading
+    // character by character), the lines a kUnfollowedJump names, and for
+    // kReturnIntoCaller the lines of the subprogram itself that carry its
+    // target (the return may be meant as a jump to one of them).
+    std::vector<int> relatedLines;
   };
 
   // Reads `text` with the object's settings (address, filter characters,

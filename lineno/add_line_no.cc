@@ -23,8 +23,8 @@
 
 #include "engine/TextEdit.h"
 #include "engine/allocation.h"
-#include "engine/frames.h"
 #include "engine/decimal.h"
+#include "engine/frames.h"
 #include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"

@@ -21,6 +21,8 @@
 #include "engine/allocation.h"
 #include "engine/decimal.h"
 #include "engine/text_scan.h"
+#include "lineno/check_program.h"
+#include "lineno/finding_text.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
 #include "lineno/sequence_cycle.h"
@@ -31,10 +33,6 @@ namespace {
 
 using Finding = CTextEdit::JumpFinding;
 using Kind = CTextEdit::JumpFinding::Kind;
-using WString = std::basic_string<WCHAR>;
-
-// The longest stretch of a jump quoted in a message.
-constexpr std::size_t kMaxQuoted = 40;
 
 struct Jump {
   int line;
@@ -61,41 +59,6 @@ struct Repeat {
   int number = 0;
   int firstLine = 0;
 };
-
-// Builds a message: ASCII text, numbers, and quoted library text.
-class MessageText {
- public:
-  MessageText& operator<<(const char* ascii) {
-    for (; *ascii != 0; ++ascii) text_.push_back(static_cast<WCHAR>(*ascii));
-    return *this;
-  }
-  MessageText& operator<<(int number) {
-    WCHAR digits[kMaxDecimalChars];
-    text_.append(digits, static_cast<std::size_t>(WriteDecimal(digits, number, 0)));
-    return *this;
-  }
-  MessageText& operator<<(const WString& text) {
-    text_ += text;
-    return *this;
-  }
-  WString Take() { return std::move(text_); }
-
- private:
-  WString text_;
-};
-
-WString Quote(const WCHAR* begin, const WCHAR* end) {
-  CheckAllocation();
-  WString quoted(1, WCHAR(u'\''));
-  if (static_cast<std::size_t>(end - begin) > kMaxQuoted) {
-    quoted.append(begin, kMaxQuoted);
-    quoted.append(3, WCHAR(u'.'));
-  } else {
-    quoted.append(begin, end);
-  }
-  quoted.push_back(u'\'');
-  return quoted;
-}
 
 class Checker {
  public:
@@ -228,77 +191,41 @@ class Checker {
   std::vector<Finding> Findings() {
     CountCarriers();
     std::vector<Finding> findings;
-    auto add = [&findings](int line, int column, Kind kind, MessageText& message) {
+    auto add = [&findings](int line, int column, Kind kind, WString message) {
       CheckAllocation();
-      Finding finding;
-      finding.line = line;
-      finding.column = column;
-      finding.kind = kind;
-      finding.renumberingOnly = kind == Kind::kNumbersRepeat || kind == Kind::kRetargeted;
-      finding.message = message.Take();
-      findings.push_back(std::move(finding));
+      findings.push_back(MakeFinding(line, column, kind, kind == Kind::kNumbersRepeat || kind == Kind::kRetargeted,
+                                     std::move(message)));
     };
     for (const Jump& jump : jumps_) {
-      MessageText message;
       if (jump.computed) {
+        MessageText message;
         message << jump.quoted
                 << " computes its target, so a renumbering cannot rewrite it and deleting numbers cannot tell"
                    " which line it needs: check it by hand afterwards";
-        add(jump.line, jump.column, Kind::kComputedTarget, message);
+        add(jump.line, jump.column, Kind::kComputedTarget, message.Take());
         continue;
       }
       const Carriers& c = CarriersOf(jump.number);
       if (c.count == 0) {
-        message << jump.quoted << " jumps to " << jump.number
-                << ", but no line carries that number: correct the target, or number the line it means " << jump.number;
-        add(jump.line, jump.column, Kind::kMissingTarget, message);
+        add(jump.line, jump.column, Kind::kMissingTarget, MissingTargetText(jump.quoted, jump.number));
         const int given = RenumberedLine(jump.number);
-        if (given != 0) {
-          MessageText retarget;
-          retarget << jump.quoted << " jumps to " << jump.number << ", which no line carries, but renumbering"
-                   << " would give line " << given << " that number and send the jump there: correct"
-                   << " the target before renumbering";
-          add(jump.line, jump.column, Kind::kRetargeted, retarget);
-        }
+        if (given != 0) add(jump.line, jump.column, Kind::kRetargeted, RetargetedText(jump.quoted, jump.number, given));
         continue;
       }
       if (c.count < 2) continue;
+      MessageText message;
       message << jump.quoted << " jumps to " << jump.number << ", which ";
-      if (c.count == 2) {
-        message << "lines " << c.first << " and " << c.second << " both carry";
-      } else {
-        message << c.count << " lines carry (the first on lines " << c.first << " and " << c.second << ")";
-      }
+      AppendCarriers(message, c.count, c.first, c.second);
       message << ": give the line it means a number of its own";
-      add(jump.line, jump.column, Kind::kDuplicateTarget, message);
+      add(jump.line, jump.column, Kind::kDuplicateTarget, message.Take());
+      findings.back().relatedLines = {c.first, c.second};
     }
     if (repeat_.line != 0 && !jumps_.empty()) {
-      MessageText message;
-      message << "renumbering would give this line " << repeat_.number << ", the number of line " << repeat_.firstLine
-              << " too";
-      const int start = edit_.m_nLineNoStart;
-      const int max = edit_.m_nLineNoMax;
-      if (edit_.m_nLineNoStep == 0) {
-        message << " (a step of 0 repeats one number), so the jumps of this text become ambiguous: use a step"
-                   " other than 0";
-      } else if (start > max) {
-        message << " (the start " << start << " lies above the maximum " << max
-                << ", so every line gets it), so the jumps of this text become ambiguous: set a start no greater"
-                   " than the maximum";
-      } else if (edit_.m_nLineNoStep < 0) {
-        message << " (the numbers start over at " << start
-                << " once they pass -2147483648), so the jumps of this text become ambiguous: raise the start or"
-                   " use a step nearer to 0";
-      } else {
-        message << " (the numbers start over at " << start << " once they pass the maximum " << max
-                << "), so the jumps of this text become ambiguous: raise the maximum, or lower the start or the"
-                   " step";
-      }
-      add(repeat_.line, 1, Kind::kNumbersRepeat, message);
+      add(repeat_.line, 1, Kind::kNumbersRepeat,
+          NumbersRepeatText(repeat_.number, repeat_.firstLine, edit_.m_nLineNoStart, edit_.m_nLineNoStep,
+                            edit_.m_nLineNoMax));
     }
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
-      return a.line != b.line ? a.line < b.line : a.column < b.column;
-    });
+    SortFindings(findings);
     return findings;
   }
 
@@ -319,6 +246,7 @@ class Checker {
 
 std::vector<CTextEdit::JumpFinding> CTextEdit::CheckJumps(const WCHAR* text) const {
   if (text == nullptr) return {};
+  if (m_bProgramAware) return brenlo::lineno::CheckProgram(text, brenlo::lineno::ReadingSettingsOf(*this));
   brenlo::lineno::Checker checker(*this, m_JumpForms, brenlo::lineno::SkipMarkOf(m_bSkipFirst, m_strSkipChar));
   return checker.Run(text);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/TextEdit.h"
 #include "lineno/controls_testing.h"
+#include "lineno/findings_testing.h"
 #include "lineno/lineno_testing.h"
 #include "tests/support/text.h"
 
@@ -15,14 +16,6 @@ namespace brenlo::test {
 namespace {
 
 using Kind = CTextEdit::JumpFinding::Kind;
-
-struct Expected {
-  int line;
-  int column;
-  Kind kind;
-  bool renumberingOnly;
-  const char* message;
-};
 
 // The keyword GOTO and the mill forms, on the defaults otherwise (start 0,
 // step 5).
@@ -36,7 +29,7 @@ TEST(CheckJumpsTest, EachFinding) {
     const char* name;
     void (*configure)(CTextEdit&);
     std::vector<const char*> program;
-    std::vector<Expected> findings;
+    std::vector<ExpectedFinding> findings;
   };
   const Case cases[] = {
       {"missing target",
@@ -48,14 +41,22 @@ TEST(CheckJumpsTest, EachFinding) {
       {"duplicate target",
        Mill,
        {"N10 M97 P20", "N20 X1.", "N20 X2."},
-       {{1, 9, Kind::kDuplicateTarget, false,
-         "'P20' jumps to 20, which lines 2 and 3 both carry: give the line it means a number of its own"}}},
+       {{1,
+         9,
+         Kind::kDuplicateTarget,
+         false,
+         "'P20' jumps to 20, which lines 2 and 3 both carry: give the line it means a number of its own",
+         {2, 3}}}},
       {"duplicate target, three lines",
        Mill,
        {"N10 GOTO 20", "N20 X", "N20 Y", "N20 Z"},
-       {{1, 5, Kind::kDuplicateTarget, false,
+       {{1,
+         5,
+         Kind::kDuplicateTarget,
+         false,
          "'GOTO 20' jumps to 20, which 3 lines carry (the first on lines 2 and 3): give the line it means a number "
-         "of its own"}}},
+         "of its own",
+         {2, 3}}}},
       {"computed targets",
        Mill,
        {"N10 GOTO #5", "N20 M97 P[#1+10] L2", "N30 M99 P#4"},
@@ -140,16 +141,7 @@ TEST(CheckJumpsTest, EachFinding) {
     c.configure(edit);
     Text program;
     for (const char* line : c.program) program += T(line) + T("\n");
-    const std::vector<CTextEdit::JumpFinding> found = edit.CheckJumps(program.c_str());
-    ASSERT_EQ(found.size(), c.findings.size());
-    for (std::size_t i = 0; i < found.size(); ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(found[i].line, c.findings[i].line);
-      EXPECT_EQ(found[i].column, c.findings[i].column);
-      EXPECT_EQ(found[i].kind, c.findings[i].kind);
-      EXPECT_EQ(found[i].renumberingOnly, c.findings[i].renumberingOnly);
-      EXPECT_EQ(U8(found[i].message), c.findings[i].message);
-    }
+    ExpectFindings(edit.CheckJumps(program.c_str()), c.findings);
   }
 }
 

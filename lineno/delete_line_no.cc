@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
-#include "engine/frames.h"
 #include "engine/decimal.h"
+#include "engine/frames.h"
+#include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/line_start.h"
 #include "lineno/program_reading.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
-#include "engine/text_scan.h"
 #include "lineno/workers.h"
 
 namespace brenlo::lineno {

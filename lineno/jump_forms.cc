@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/TextEdit.h"
-#include "engine/char_class.h"
 #include "engine/allocation.h"
+#include "engine/char_class.h"
 #include "engine/decimal.h"
 
 namespace {

@@ -25,12 +25,24 @@ TEST(JumpFormTest, DeclaringChecksTheBlockWordAndTheAddresses) {
     int status;
   };
   const Case cases[] = {
-      {"M97", "P", 0},         {"M097", "P", 0},         {"G70", "PQ", 0},  {"GOTOX1", "P", 0},  // any letters, any
-                                                                                                 // digits
-      {"M0000000097", "P", 0},                            // leading zeros are no digits of the number
-      {"M123456789", "P", 0},  {"M1234567890", "P", -1},  // ten digits
-      {"M", "P", -1},          {"97", "P", -1},          {"", "P", -1},     {"M97X", "P", -1},  {"M 97", "P", -1},
-      {"M97.", "P", -1},       {"M97", "", -1},          {"M97", "P1", -1}, {"M97", "P Q", -1}, {nullptr, "P", -1},
+      {"M97", "P", 0},
+      {"M097", "P", 0},
+      {"G70", "PQ", 0},
+      {"GOTOX1", "P", 0},       // any letters, any
+                                // digits
+      {"M0000000097", "P", 0},  // leading zeros are no digits of the number
+      {"M123456789", "P", 0},
+      {"M1234567890", "P", -1},  // ten digits
+      {"M", "P", -1},
+      {"97", "P", -1},
+      {"", "P", -1},
+      {"M97X", "P", -1},
+      {"M 97", "P", -1},
+      {"M97.", "P", -1},
+      {"M97", "", -1},
+      {"M97", "P1", -1},
+      {"M97", "P Q", -1},
+      {nullptr, "P", -1},
       {"M97", nullptr, -1},
   };
   for (const Case& c : cases) {

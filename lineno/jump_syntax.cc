@@ -129,7 +129,8 @@ JumpSyntax::JumpSyntax(std::basic_string_view<WCHAR> keyword, const std::vector<
 
 bool JumpSyntax::KeywordEndsAt(const WCHAR* last, const WCHAR* low) const {
   const std::size_t before = keyword_.size() - 1;
-  return static_cast<std::size_t>(last - low) >= before && std::equal(keyword_.begin(), keyword_.end() - 1, last - before);
+  return static_cast<std::size_t>(last - low) >= before &&
+         std::equal(keyword_.begin(), keyword_.end() - 1, last - before);
 }
 
 const WCHAR* JumpSyntax::LineEnd(const WCHAR* line, const WCHAR* textEnd, bool* mayJump) const {
@@ -158,7 +159,8 @@ const WCHAR* JumpSyntax::NextJumpLine(const WCHAR* from, const WCHAR* textEnd, c
   }
   const WCHAR last = keyword_.back();
   for (const WCHAR* p = from;; ++p) {
-    p = formStartCount_ == 0 ? FindFirstOf(p, textEnd, last) : FindFirstOf(p, textEnd, last, formStarts_[0], formStarts_[1]);
+    p = formStartCount_ == 0 ? FindFirstOf(p, textEnd, last)
+                             : FindFirstOf(p, textEnd, last, formStarts_[0], formStarts_[1]);
     if (p == textEnd) return nullptr;
     if (!(formStartCount_ != 0 && IsFormStart(*p)) && !KeywordEndsAt(p, from)) continue;
     // The keyword holds no '\n', so a match lies inside one line; its begin

@@ -146,11 +146,11 @@ class JumpSyntax {
   bool readComments_;
 
   // Built once from the settings.
-  bool everyLine_;                   // the line shortcut does not apply
-  int formStartCount_ = 0;           // distinct first letters of the block words
-  WCHAR formStarts_[2] = {0, 0};     // the first two of them (one may stand twice)
-  std::uint64_t asciiStarts_[2] = {0, 0};  // first letters below 128, one bit each
-  bool otherStarts_ = false;               // some block word begins beyond ASCII
+  bool everyLine_;                           // the line shortcut does not apply
+  int formStartCount_ = 0;                   // distinct first letters of the block words
+  WCHAR formStarts_[2] = {0, 0};             // the first two of them (one may stand twice)
+  std::uint64_t asciiStarts_[2] = {0, 0};    // first letters below 128, one bit each
+  bool otherStarts_ = false;                 // some block word begins beyond ASCII
   std::basic_string<WCHAR> addressLetters_;  // the forms' address letters, each once
 };
 
@@ -180,8 +180,8 @@ class LineJumps {
   WCHAR* begin_;
   WCHAR* end_;
   FormSet active_;
-  WCHAR* cursor_;          // where the next form target is sought
-  bool haveKeyword_;       // keyword_ is still to be yielded
+  WCHAR* cursor_;     // where the next form target is sought
+  bool haveKeyword_;  // keyword_ is still to be yielded
   JumpTarget keyword_;
   bool haveForm_ = false;  // form_ was fetched and is still to be yielded
   JumpTarget form_;

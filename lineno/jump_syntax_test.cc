@@ -17,9 +17,7 @@ using test::T;
 using test::Text;
 using test::U8;
 
-std::vector<CTextEdit::JumpForm> Forms() {
-  return {{T("M"), 99, T("P")}, {T("G"), 71, T("PQ")}};
-}
+std::vector<CTextEdit::JumpForm> Forms() { return {{T("M"), 99, T("P")}, {T("G"), 71, T("PQ")}}; }
 
 // Each jump as "word..targetEnd" with K for the keyword's, F for a form's,
 // C for a computed one.
@@ -52,7 +50,7 @@ TEST(LineJumpsTest, YieldsEveryJumpInTextOrder) {
       {"GOTO 7 G71 P200 Q260", "GOTO 7:K P200:F Q260:F"},
       {"M99 P#4 GOTO #5", "P#4:FC GOTO #5:KC"},
       {"(G71 P1 Q2) M99 P30", "P30:F"},  // forms are read outside comments
-      {"G04 P1000", ""},                  // no declared block word
+      {"G04 P1000", ""},                 // no declared block word
       {"GOTO1 M99 P10", "GOTO1:K P10:F"},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(syntax, T(c.line)), c.jumps) << c.line;

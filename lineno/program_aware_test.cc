@@ -8,24 +8,16 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
+#include "lineno/findings_testing.h"
 #include "lineno/lineno_testing.h"
 #include "tests/support/text.h"
 
 namespace brenlo::test {
 namespace {
 
-// Start 10, step 10, keyword GOTO, M99 P declared, comment lines filtered,
-// the program-aware reading on; `mill` adds M97 P, `lathe` G70 to G73.
-CTextEdit Aware(const std::vector<std::pair<const char*, const char*>>& forms = {}) {
+CTextEdit Aware() {
   CTextEdit edit;
-  edit.SetLineNoStart(10);
-  edit.SetLineNoStep(10);
-  edit.SetLineNoMax(99999);
-  edit.SetGotoKeyWord(T("GOTO").c_str());
-  edit.SetLineNoFilterChar(T("(").c_str());
-  edit.AddJumpForm(T("M99").c_str(), T("P").c_str());
-  for (const auto& [word, addresses] : forms) edit.AddJumpForm(T(word).c_str(), T(addresses).c_str());
-  edit.SetProgramAware(true);
+  ConfigureProgramAware(edit);
   return edit;
 }
 
@@ -82,12 +74,11 @@ TEST(ProgramAwareTest, ProgrammableDataIsNotNumberedOrStripped) {
 }
 
 TEST(ProgramAwareTest, ASubprogramsReturnFollowsItsOneCaller) {
-  ExpectBoth(Aware(), {"subprogram",
-                       {"O1000", "N10 G0 X0", "N20 M98 P2000", "N30 G0 X5", "N40 M30", "O2000", "N1 G1 X1",
-                        "N2 M99 P30"},
-                       {"O1000", "N10 G0 X0", "N20 M98 P2000", "N30 G0 X5", "N40 M30", "O2000", "N10 G1 X1",
-                        "N20 M99 P30"},
-                       {"O1000", "G0 X0", "M98 P2000", "N30 G0 X5", "M30", "O2000", "G1 X1", "M99 P30"}});
+  ExpectBoth(Aware(),
+             {"subprogram",
+              {"O1000", "N10 G0 X0", "N20 M98 P2000", "N30 G0 X5", "N40 M30", "O2000", "N1 G1 X1", "N2 M99 P30"},
+              {"O1000", "N10 G0 X0", "N20 M98 P2000", "N30 G0 X5", "N40 M30", "O2000", "N10 G1 X1", "N20 M99 P30"},
+              {"O1000", "G0 X0", "M98 P2000", "N30 G0 X5", "M30", "O2000", "G1 X1", "M99 P30"}});
   // Renumbered from 100, the caller's N30 becomes N300 and the return
   // follows it.
   CTextEdit edit = Aware();
@@ -153,7 +144,8 @@ TEST(ProgramAwareTest, WhichLinesAreNumbered) {
     std::vector<const char*> renumbered;
   };
   const Choice choices[] = {
-      {CTextEdit::NumberedLines::kAll, {"%", "O1", "(HEADER)", "  N10 G0 X0", "N20 ", "  N30 ", "N40 G1 X1\r", "N50 M30"}},
+      {CTextEdit::NumberedLines::kAll,
+       {"%", "O1", "(HEADER)", "  N10 G0 X0", "N20 ", "  N30 ", "N40 G1 X1\r", "N50 M30"}},
       {CTextEdit::NumberedLines::kCode, {"%", "O1", "(HEADER)", "  N10 G0 X0", "", "  ", "N20 G1 X1\r", "N30 M30"}},
       {CTextEdit::NumberedLines::kNumbered, {"%", "O1", "(HEADER)", "  N10 G0 X0", "", "  ", "G1 X1\r", "M30"}},
   };

@@ -32,7 +32,7 @@ namespace brenlo::lineno {
 // views the object's own strings: the object outlives the reading and is
 // not changed meanwhile).
 struct ReadingSettings {
-  std::basic_string_view<WCHAR> keyword;                     // m_strGotoKeyWord
+  std::basic_string_view<WCHAR> keyword;                    // m_strGotoKeyWord
   const std::vector<CTextEdit::JumpForm>* forms = nullptr;  // the declared jump forms
   WCHAR commentStart = u'(';
   WCHAR commentEnd = u')';
@@ -63,13 +63,13 @@ inline JumpSyntax AwareSyntax(const ReadingSettings& settings) {
 // mark that stay first, then the line-number word. The reading and the
 // writers parse a line with this one function, so they cannot disagree.
 struct ProgramLineStart {
-  const WCHAR* blankEnd = nullptr;   // past the leading blanks
-  const WCHAR* wordStart = nullptr;  // past the mark (and its level) and the blanks after it
+  const WCHAR* blankEnd = nullptr;    // past the leading blanks
+  const WCHAR* wordStart = nullptr;   // past the mark (and its level) and the blanks after it
   const WCHAR* levelBegin = nullptr;  // the level digits after a ‹/› mark, if any
   const WCHAR* levelEnd = nullptr;
-  LineStartMatch word;                // the line-number word from wordStart on
-  bool label = false;                 // the address and another letter (‹NLOOP›)
-  bool otherCase = false;             // the address in another case and a digit (‹n10›)
+  LineStartMatch word;     // the line-number word from wordStart on
+  bool label = false;      // the address and another letter (‹NLOOP›)
+  bool otherCase = false;  // the address in another case and a digit (‹n10›)
 };
 // REQUIRES: [line, lineEnd) is one line; `address` is the line-number
 // address; `skipMark` the mark that stays first (empty: none).
@@ -80,18 +80,18 @@ class ProgramReading {
  public:
   // What a line is. A line is one of these kinds; the flags below add to it.
   enum LineKind : std::uint8_t {
-    kCode,      // a program line
-    kScope,     // a program-number or tape-mark line: begins a program
-    kData,      // programmable data between G10 L50/L52 and G11
-    kLabel,     // begins with the address and another letter (‹NLOOP›)
-    kOtherCase, // begins with the address in another case and digits (‹n10›)
+    kCode,       // a program line
+    kScope,      // a program-number or tape-mark line: begins a program
+    kData,       // programmable data between G10 L50/L52 and G11
+    kLabel,      // begins with the address and another letter (‹NLOOP›)
+    kOtherCase,  // begins with the address in another case and digits (‹n10›)
   };
   enum LineFlag : std::uint8_t {
-    kCarries = 1,    // carries a number (Line::carried)
-    kNumbered = 2,   // a renumbering gives it Line::assigned
-    kFiltered = 4,   // begins with a filter character
-    kTargeted = 8,   // a followed jump lands on it (set by Resolve)
-    kBlank = 16,     // empty, or blanks alone
+    kCarries = 1,   // carries a number (Line::carried)
+    kNumbered = 2,  // a renumbering gives it Line::assigned
+    kFiltered = 4,  // begins with a filter character
+    kTargeted = 8,  // a followed jump lands on it (set by Resolve)
+    kBlank = 16,    // empty, or blanks alone
   };
   struct Line {
     int carried = 0;   // with kCarries
@@ -102,7 +102,7 @@ class ProgramReading {
   };
 
   // Where a jump lands, once resolved.
-  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);  // no line of its program carries it
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);           // no line of its program carries it
   static constexpr std::size_t kUnresolvedReturn = static_cast<std::size_t>(-2);  // M99 P into an unseen caller
 
   struct Jump {
@@ -113,8 +113,8 @@ class ProgramReading {
     std::size_t targetEnd;  // offset past the target
     int number;             // the target's value (0 when computed)
     bool computed;
-    bool ret;               // an ‹M99 P n›, which in a subprogram returns into the caller
-    bool inWord;            // it stands in its line's own number word: never rewritten
+    bool ret;                        // an ‹M99 P n›, which in a subprogram returns into the caller
+    bool inWord;                     // it stands in its line's own number word: never rewritten
     std::size_t landing = kNowhere;  // the line it lands on (Resolve)
     std::size_t local = kNowhere;    // for a return: where it would land in its own program
   };
@@ -138,9 +138,9 @@ class ProgramReading {
   // The checker's extra facts (ReadingSettings::forChecker).
   struct Remark {
     enum Kind : std::uint8_t {
-      kKeywordCase,   // the keyword in another case, followed by digits
-      kAddressCase,   // the line begins with the address in another case
-      kSkipLevel,     // a block-skip mark whose level is not 1 to 9
+      kKeywordCase,     // the keyword in another case, followed by digits
+      kAddressCase,     // the line begins with the address in another case
+      kSkipLevel,       // a block-skip mark whose level is not 1 to 9
       kUndeclaredForm,  // an undeclared known jump form (see Form)
     };
     Kind kind;
@@ -148,9 +148,9 @@ class ProgramReading {
     std::size_t lineBegin;  // offset in the text of its line's begin
     std::size_t begin;      // offsets in the text of what is quoted
     std::size_t end;
-    int form = 0;       // kUndeclaredForm: index into KnownForms()
-    int number = 0;     // kUndeclaredForm: the first target's value
-    int second = 0;     // kUndeclaredForm with two targets: the second's
+    int form = 0;    // kUndeclaredForm: index into KnownForms()
+    int number = 0;  // kUndeclaredForm: the first target's value
+    int second = 0;  // kUndeclaredForm with two targets: the second's
   };
 
   // A jump form that some control reads, whether or not it is declared.

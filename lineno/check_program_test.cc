@@ -1,0 +1,168 @@
+// CheckJumps with the program-aware reading: findings within programs, the
+// findings only that reading has, and none where the operations keep every
+// jump.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/TextEdit.h"
+#include "lineno/findings_testing.h"
+#include "lineno/lineno_testing.h"
+#include "tests/support/text.h"
+
+namespace brenlo::test {
+namespace {
+
+using Kind = CTextEdit::JumpFinding::Kind;
+
+// The shared program-aware settings, and block-skip numbering after ‹/›.
+CTextEdit Aware() {
+  CTextEdit edit;
+  ConfigureProgramAware(edit);
+  edit.SetSkipChar(T("/").c_str());
+  edit.SetSkipFirst(true);
+  return edit;
+}
+
+void ExpectFindings(const CTextEdit& edit, std::initializer_list<const char*> program,
+                    const std::vector<ExpectedFinding>& expected) {
+  const Text text = Lines(program);
+  SCOPED_TRACE(Show(text));
+  ExpectFindings(edit.CheckJumps(text.c_str()), expected);
+}
+
+TEST(CheckProgramTest, NoFindingWhereEveryJumpIsKept) {
+  ExpectFindings(Aware(),
+                 {"%", "O1000", "N5 (SEE GOTO 7) IF [#1 LT 3] GOTO 5", "N10 M98 P2000", "N20 GOTO 19", "N19 X",
+                  "N30 GOTO 19", "N19 Y", "G10 L52", "N1234 R100", "G11", "/2 N40 M30", "O2000", "N10 M99 P30", "%"},
+                 {});
+}
+
+TEST(CheckProgramTest, TargetsStayWithinTheirProgram) {
+  ExpectFindings(Aware(), {"O1", "N10 X", "O2", "N20 GOTO 10", "M30"},
+                 {{4,
+                   5,
+                   Kind::kMissingTarget,
+                   false,
+                   "'GOTO 10' jumps to 10, but no line carries that number: correct the target, or number the line "
+                   "it means 10",
+                   {}},
+                  {4,
+                   5,
+                   Kind::kRetargeted,
+                   true,
+                   "'GOTO 10' jumps to 10, which no line carries, but renumbering would give line 4 that number and "
+                   "send the jump there: correct the target before renumbering",
+                   {}}});
+}
+
+TEST(CheckProgramTest, ADuplicateIsReportedWhereTheSearchWrapsToTheStart) {
+  ExpectFindings(Aware(), {"N19 X", "GOTO 19", "N19 Y", "GOTO 19"},
+                 {{4,
+                   1,
+                   Kind::kDuplicateTarget,
+                   false,
+                   "'GOTO 19' jumps to 19, which lines 1 and 3 both carry; the control searches from the jump to the "
+                   "end of the program, then from its start, and takes line 1: give the line it means a number of "
+                   "its own",
+                   {1, 3}}});
+}
+
+TEST(CheckProgramTest, AnotherCaseIsReported) {
+  ExpectFindings(Aware(), {"N5 X", "goto 5", "n10 X"},
+                 {{2,
+                   1,
+                   Kind::kOtherCase,
+                   false,
+                   "'goto 5' is the keyword GOTO in another case, which renumbering and deleting numbers do not "
+                   "follow: write it as GOTO if it is a jump",
+                   {}},
+                  {3,
+                   1,
+                   Kind::kOtherCase,
+                   false,
+                   "'n10' is the address N in another case, so renumbering and deleting numbers take it for no line "
+                   "number and leave the line as it is: write the address as N",
+                   {}}});
+}
+
+TEST(CheckProgramTest, AJumpOfAnUndeclaredFormIsReportedWithItsForm) {
+  ExpectFindings(
+      Aware(),
+      {"M97 P100", "G71 P200 Q260 U0.5 W0.1", "G73 Z-20. R2. Q200 P200", "M97 P300", "N100 X", "N200 X", "N260 Z"},
+      {{1,
+        1,
+        Kind::kUnfollowedJump,
+        false,
+        "'M97 P100' is read by a control as a jump to block 100 (line 5), but the jump form M97 P is not "
+        "declared, so renumbering and deleting numbers would not follow it: declare the form",
+        {5},
+        "M97",
+        "P"},
+       {2,
+        1,
+        Kind::kUnfollowedJump,
+        false,
+        "'G71 P200 Q260' is read by a lathe control as a contour from block 200 to block 260 (lines 6 "
+        "and 7), but the jump form G71 PQ is not declared, so renumbering and deleting numbers would not "
+        "follow it: declare the form",
+        {6, 7},
+        "G71",
+        "PQ"}});
+}
+
+TEST(CheckProgramTest, AReturnIntoAnUnseenCallerIsReported) {
+  ExpectFindings(Aware(), {"O2000", "N20 X", "M99 P20"},
+                 {{3,
+                   5,
+                   Kind::kReturnIntoCaller,
+                   true,
+                   "'P20' returns to block 20 of the program that calls this one, and no program of this text calls "
+                   "it, so it is left as it is: check it by hand after renumbering the caller; line 2 of this "
+                   "program carries 20 too, and if the return means that line, renumbering breaks it",
+                   {2}}});
+}
+
+TEST(CheckProgramTest, SkipLevelsAndComputedTargets) {
+  ExpectFindings(Aware(), {"/0 X", "/12 Y", "/3 Z", "N1 GOTO #5"},
+                 {{1,
+                   1,
+                   Kind::kSkipLevel,
+                   false,
+                   "'/0' is a block-skip mark with the level 0, but the levels go from 1 to 9: correct the level",
+                   {}},
+                  {2,
+                   1,
+                   Kind::kSkipLevel,
+                   false,
+                   "'/12' is a block-skip mark with the level 12, but the levels go from 1 to 9: correct the level",
+                   {}},
+                  {4,
+                   4,
+                   Kind::kComputedTarget,
+                   true,
+                   "'GOTO #5' computes its target, so a renumbering cannot rewrite it: check it by hand afterwards "
+                   "(deleting numbers keeps every line number of its program)",
+                   {}}});
+}
+
+TEST(CheckProgramTest, NumbersRepeatWithinAProgram) {
+  CTextEdit edit = Aware();
+  edit.SetLineNoMax(30);
+  // Each program starts again at 10: only the second has more lines than
+  // numbers.
+  ExpectFindings(edit, {"O1", "N1 GOTO 1", "X", "O2", "N1 GOTO 1", "X", "Y", "Z"},
+                 {{8,
+                   1,
+                   Kind::kNumbersRepeat,
+                   true,
+                   "renumbering would give this line 10, the number of line 5 too (the numbers start over at 10 "
+                   "once they pass the maximum 30), so the jumps of this text become ambiguous: raise the maximum, "
+                   "or lower the start or the step",
+                   {}}});
+}
+
+}  // namespace
+}  // namespace brenlo::test
