@@ -295,6 +295,8 @@ class BRENLO_API CTextEdit {
       kSkipLevel,         // a block-skip level outside 1 to 9 (‹/0›, ‹/12›)
       kNestedComment,     // a line whose comments nest or do not close, which
                           // AddComment leaves as it is (CheckComments)
+      kNegativeNumber,    // renumbering would write a number below 0, which
+                          // no control reads as a line number
     };
     int line = 0;    // 1 for the first line
     int column = 0;  // 1 for the line's first character, counted in WCHARs:
@@ -330,7 +332,8 @@ class BRENLO_API CTextEdit {
   std::vector<JumpFinding> CheckJumps(const WCHAR* text) const;
   // A short ASCII name of each kind: "missing-target", "duplicate-target",
   // "computed-target", "numbers-repeat", "retargeted-jump", "other-case",
-  // "unfollowed-jump", "return-into-caller", "skip-level", "nested-comment".
+  // "unfollowed-jump", "return-into-caller", "skip-level", "nested-comment",
+  // "negative-number".
   static const char* JumpFindingKindName(JumpFinding::Kind kind);
 
   // --- Program-aware reading ---------------------------------------------

@@ -263,6 +263,7 @@ const char* CTextEdit::JumpFindingKindName(JumpFinding::Kind kind) {
     case JumpFinding::Kind::kReturnIntoCaller: return "return-into-caller";
     case JumpFinding::Kind::kSkipLevel: return "skip-level";
     case JumpFinding::Kind::kNestedComment: return "nested-comment";
+    case JumpFinding::Kind::kNegativeNumber: return "negative-number";
   }
   return "unknown";
 }

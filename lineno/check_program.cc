@@ -38,6 +38,7 @@ class ProgramChecker {
     for (const Reading::Jump& jump : reading.jumps()) CheckJump(jump);
     for (const Reading::Remark& remark : reading.remarks()) CheckRemark(remark);
     CheckRepeats();
+    CheckNegative();
     SortFindings(findings_);
     return std::move(findings_);
   }
@@ -67,7 +68,15 @@ class ProgramChecker {
   void FindGivenLines() {
     const std::vector<Reading::Line>& lines = reading_->lines();
     for (const Reading::Jump& jump : reading_->jumps()) {
-      if (jump.computed || jump.landing != Reading::kNowhere) continue;
+      // A return whose one caller lacks its block.
+      if (jump.landing == Reading::kUnresolvedReturn && jump.caller != Reading::Jump::kNoCaller) {
+        CheckAllocation();
+        given_.push_back(Given{jump.caller, jump.number, Reading::kNowhere});
+        continue;
+      }
+      // A jump to a missing number, or to a line that keeps its number.
+      if (jump.computed || jump.landing == Reading::kUnresolvedReturn) continue;
+      if (jump.landing != Reading::kNowhere && (lines[jump.landing].flags & Reading::kNumbered) != 0) continue;
       CheckAllocation();
       given_.push_back(Given{lines[jump.line].program, jump.number, Reading::kNowhere});
     }
@@ -114,6 +123,16 @@ class ProgramChecker {
                 << " too, and if the return means that line, renumbering breaks it";
       }
       Add(jump.line, jump.lineBegin, jump.word, Kind::kReturnIntoCaller, true, message.Take(), LineNumbers(own));
+      const std::size_t given =
+          jump.caller == Reading::Jump::kNoCaller ? Reading::kNowhere : GivenLine(jump.caller, jump.number);
+      if (given != Reading::kNowhere) {
+        MessageText retarget;
+        retarget << quoted << " returns to block " << jump.number << ", which its caller does not carry, but"
+                 << " renumbering would give line " << static_cast<int>(given) + 1
+                 << " of the caller that number and send the return there: correct the target before renumbering";
+        Add(jump.line, jump.lineBegin, jump.word, Kind::kRetargeted, true, retarget.Take(),
+            {static_cast<int>(given) + 1});
+      }
       return;
     }
     if (jump.landing == Reading::kNowhere) {
@@ -126,6 +145,20 @@ class ProgramChecker {
       return;
     }
     if (jump.ret && lines[jump.landing].program != program) return;  // into its caller
+    if ((lines[jump.landing].flags & Reading::kNumbered) == 0) {
+      // It keeps its number; a line that renumbering gives the same one
+      // would take the jump from it.
+      const std::size_t given = GivenLine(program, jump.number);
+      if (given != Reading::kNowhere) {
+        MessageText message;
+        message << quoted << " jumps to line " << static_cast<int>(jump.landing) + 1 << ", which keeps its number "
+                << jump.number << ", but renumbering would give line " << static_cast<int>(given) + 1
+                << " that number too and send the jump there: let line " << static_cast<int>(jump.landing) + 1
+                << " be numbered too, or number it apart";
+        Add(jump.line, jump.lineBegin, jump.word, Kind::kRetargeted, true, message.Take(),
+            {static_cast<int>(jump.landing) + 1, static_cast<int>(given) + 1});
+      }
+    }
     // A duplicated number: the control takes the first carrier after the
     // jump, which a reader sees; only a search that wraps to the program's
     // start takes a line a reader may not expect.
@@ -203,8 +236,14 @@ class ProgramChecker {
   // first.
   void CheckRepeats() {
     const std::vector<Reading::Line>& lines = reading_->lines();
+    // The programs that jumps start from or land in (a return's caller too).
     std::vector<bool> jumps(reading_->programs().size(), false);
-    for (const Reading::Jump& jump : reading_->jumps()) jumps[lines[jump.line].program] = true;
+    for (const Reading::Jump& jump : reading_->jumps()) {
+      jumps[lines[jump.line].program] = true;
+      if (jump.landing < lines.size()) jumps[lines[jump.landing].program] = true;
+      if (jump.caller != Reading::Jump::kNoCaller) jumps[jump.caller] = true;
+    }
+    CheckKeptNumbers(jumps);
     for (std::uint32_t p = 0; p < reading_->programs().size(); ++p) {
       if (!jumps[p]) continue;
       const Reading::Program& program = reading_->programs()[p];
@@ -219,6 +258,55 @@ class ProgramChecker {
                               settings_.max));
         break;
       }
+    }
+  }
+
+  // Within each program that jumps, a line that renumbering gives a number
+  // that a line it leaves unnumbered keeps (a filtered line that carries
+  // one): a jump to either could land on the other.
+  void CheckKeptNumbers(const std::vector<bool>& jumps) {
+    const std::vector<Reading::Line>& lines = reading_->lines();
+    std::vector<std::pair<std::uint32_t, int>> kept;  // (program, number), sorted
+    std::vector<std::size_t> keeper;                  // the line of each, the first that keeps it
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if ((lines[i].flags & (Reading::kCarries | Reading::kNumbered)) != Reading::kCarries) continue;
+      if (!jumps[lines[i].program]) continue;
+      CheckAllocation();
+      kept.emplace_back(lines[i].program, lines[i].carried);
+      keeper.push_back(i);
+    }
+    if (kept.empty()) return;
+    // Sorted by (program, number), the first keeper of each pair first.
+    std::vector<std::size_t> order(kept.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&kept](std::size_t a, std::size_t b) { return kept[a] < kept[b]; });
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if ((lines[i].flags & Reading::kNumbered) == 0) continue;
+      const std::pair<std::uint32_t, int> key{lines[i].program, lines[i].assigned};
+      const auto it = std::lower_bound(order.begin(), order.end(), key,
+                                       [&kept](std::size_t a, const auto& k) { return kept[a] < k; });
+      if (it == order.end() || kept[*it] != key) continue;
+      MessageText message;
+      message << "renumbering would give this line " << lines[i].assigned << ", which line "
+              << static_cast<int>(keeper[*it]) + 1
+              << " keeps, since it gets no number, so the jumps of this program become ambiguous: let that line be"
+                 " numbered, or choose a start, step or maximum that pass its number by";
+      Add(i, 0, 0, Kind::kNumbersRepeat, true, message.Take(), {static_cast<int>(keeper[*it]) + 1});
+      return;
+    }
+  }
+
+  // The first line that renumbering would give a number below 0.
+  void CheckNegative() {
+    const std::vector<Reading::Line>& lines = reading_->lines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if ((lines[i].flags & Reading::kNumbered) == 0 || lines[i].assigned >= 0) continue;
+      MessageText message;
+      message << "renumbering would write " << WString(settings_.address) << lines[i].assigned
+              << " on this line, a number below 0, which no control reads as a line number: use a start of 0 or"
+                 " more, and a step and maximum that keep the numbers there";
+      Add(i, 0, 0, Kind::kNegativeNumber, true, message.Take());
+      return;
     }
   }
 

@@ -112,6 +112,28 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
   return 0;
 }
 
+// Writes the line [line, lineEnd) at `w` without its line-number word (the
+// blanks and the mark stay; the word goes with its spaces) and returns the
+// end of what it wrote. A line that would then read as another kind of
+// line (a new number word, a label, a program start, another block-skip
+// level: ‹N5 10 X›, ‹N5 O100›, ‹/N5 2X›) is written whole instead: what
+// follows the word is then no start of its own. REQUIRES: `w` has room for
+// the whole line.
+WCHAR* WriteWithoutNumber(const WCHAR* line, const WCHAR* lineEnd, const ReadingSettings& settings, WCHAR* w) {
+  const ProgramLineStart was = ParseProgramLineStart(line, lineEnd, settings.address, settings.skipMark);
+  if (was.word.rest == was.wordStart) return std::copy(line, lineEnd, w);
+  WCHAR* const begin = w;
+  w = std::copy(line, was.wordStart, w);
+  w = std::copy(was.word.rest, lineEnd, w);
+  const ProgramLineStart is = ParseProgramLineStart(begin, w, settings.address, settings.skipMark);
+  const bool sameLevel = std::equal(was.levelBegin, was.levelEnd, is.levelBegin, is.levelEnd);
+  if (is.word.rule == LineStart::kAddressWord || is.word.rule == LineStart::kAddressOnly ||
+      is.word.rule == LineStart::kDigits || is.label || is.otherCase || !sameLevel || BeginsProgram(begin, w)) {
+    return std::copy(line, lineEnd, begin);
+  }
+  return w;
+}
+
 // The program-aware deleting: the whole text is read first
 // (ProgramReading), so that a line keeps its number exactly when a jump of
 // its program lands on it, or when its program computes a jump target.
@@ -135,19 +157,14 @@ unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings) 
   for (const Reading::Line& facts : reading.lines()) {
     ticker.Line();  // before the line is handled
     const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
-    const WCHAR* from = line;
     if (facts.kind == Reading::kCode && (facts.flags & Reading::kTargeted) == 0 &&
         !reading.programs()[facts.program].computedJump) {
-      // The blanks and the mark stay; the word goes with its spaces.
-      const ProgramLineStart start = ParseProgramLineStart(line, lineEnd, settings.address, settings.skipMark);
-      if (start.word.rest != start.wordStart) {
-        w = std::copy(line, start.wordStart, w);
-        from = start.word.rest;
-      }
+      w = WriteWithoutNumber(line, lineEnd, settings, w);
+    } else {
+      w = std::copy(line, lineEnd, w);
     }
-    const WCHAR* const copyEnd = lineEnd != textEnd ? lineEnd + 1 : lineEnd;
-    w = std::copy(from, copyEnd, w);
-    line = copyEnd;
+    if (lineEnd != textEnd) *w++ = u'\n';
+    line = lineEnd != textEnd ? lineEnd + 1 : lineEnd;
   }
   *w = 0;
   DeliverResult(hwnd, out.get());

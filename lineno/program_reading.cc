@@ -21,6 +21,11 @@ const WCHAR* SkipBlanks(const WCHAR* p, const WCHAR* end) {
   return p;
 }
 
+const WCHAR* SkipSpaces(const WCHAR* p, const WCHAR* end) {
+  while (p != end && *p == u' ') ++p;
+  return p;
+}
+
 WCHAR AsciiUpper(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
 
 // Whether `word` is the block word spelled `spelled` (letters, then its
@@ -66,6 +71,12 @@ ReadingSettings ReadingSettingsOf(const CTextEdit& edit) {
   return settings;
 }
 
+bool BeginsProgram(const WCHAR* line, const WCHAR* lineEnd) {
+  const WCHAR* const p = SkipBlanks(line, lineEnd);
+  if (p == lineEnd) return false;
+  return *p == u'%' || ((*p == u'O' || *p == u':') && p + 1 != lineEnd && IsDigit(p[1]));
+}
+
 ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, std::basic_string_view<WCHAR> address,
                                        std::basic_string_view<WCHAR> skipMark) {
   ProgramLineStart start;
@@ -96,6 +107,9 @@ ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, 
     }
   }
   start.word = ClassifyLineStart(p, lineEnd, LineStartSyntax{address, {}});
+  // The address without digits goes with the spaces after it, as a whole
+  // word does, so that a renumbered ‹N X1› reads the same the next time.
+  if (start.word.rule == LineStart::kAddressOnly) start.word.rest = SkipSpaces(start.word.rest, lineEnd);
   return start;
 }
 
@@ -168,10 +182,9 @@ void ProgramReading::ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool mayJ
 
   // A program-number or tape-mark line begins a program (and ends any data
   // block of the one before).
-  if (blankEnd != lineEnd) {
-    const WCHAR c = *blankEnd;
-    const bool numberLine = (c == u'O' || c == u':') && blankEnd + 1 != lineEnd && IsDigit(blankEnd[1]);
-    if (c == u'%' || numberLine) {
+  if (BeginsProgram(blankEnd, lineEnd)) {
+    const bool numberLine = *blankEnd != u'%';
+    {
       const WCHAR* digitsEnd = blankEnd + 1;
       while (numberLine && digitsEnd != lineEnd && IsDigit(*digitsEnd)) ++digitsEnd;
       BeginProgram(index, numberLine, numberLine ? ReadDecimal(blankEnd + 1, digitsEnd) : 0);
@@ -252,6 +265,9 @@ void ProgramReading::ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool mayJ
 }
 
 void ProgramReading::ReadJumps(WCHAR* line, WCHAR* lineEnd, const WCHAR* rest) {
+  // In a line that calls a subprogram (‹M98 P1000›) the P names the
+  // program, not a block to jump or return to.
+  const bool calls = HoldsWords(line, lineEnd, "M98", nullptr, nullptr);
   LineJumps jumps(syntax_, line, lineEnd);
   JumpTarget target;
   const std::size_t index = lines_.size() - 1;
@@ -265,6 +281,7 @@ void ProgramReading::ReadJumps(WCHAR* line, WCHAR* lineEnd, const WCHAR* rest) {
     jump.computed = target.computed;
     jump.number = target.computed ? 0 : ReadDecimal(target.target, target.targetEnd);
     jump.ret = (target.forms & m99Forms_) != 0;
+    if (calls && target.form && !target.keyword && *target.word == u'P') continue;
     jump.inWord = target.target < rest;
     if (jump.computed) programs_.back().computedJump = true;
     CheckAllocation();
@@ -358,14 +375,17 @@ void ProgramReading::ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const 
           found[a] = true;
           values[a] = ReadDecimal(other.digits, other.digitsEnd);
           if (targetBegin == nullptr) targetBegin = other.word;
-          targetEnd = other.digitsEnd;
+          targetEnd = std::max(targetEnd == nullptr ? other.digitsEnd : targetEnd, other.digitsEnd);
         }
       }
       const bool complete = known[f].contour ? found[0] && found[1] && !drilling : found[0];
       if (!complete) continue;
       CheckAllocation();
-      Remark remark{Remark::kUndeclaredForm, index, lineBegin, static_cast<std::size_t>(word.word - text_),
-                    static_cast<std::size_t>(targetEnd - text_)};
+      // Quoted from the first of the block word and its targets to the last.
+      const WCHAR* const quoteBegin = std::min(word.word, targetBegin);
+      const WCHAR* const quoteEnd = std::max(word.digitsEnd, targetEnd);
+      Remark remark{Remark::kUndeclaredForm, index, lineBegin, static_cast<std::size_t>(quoteBegin - text_),
+                    static_cast<std::size_t>(quoteEnd - text_)};
       remark.form = static_cast<int>(f);
       remark.number = values[0];
       remark.second = values[1];
@@ -454,20 +474,24 @@ void ProgramReading::Resolve() {
       // caller or its calls would land apart.
       jump.landing = kUnresolvedReturn;
       std::uint32_t caller = 0;
-      bool oneCaller = own.hasNumber;
+      bool oneProgram = own.hasNumber;
+      bool oneLanding = true;
       bool anyCall = false;
       std::size_t landing = kNowhere;
       for (const Call& call : calls_) {
-        if (named(call.program) != own.number) continue;
+        if (!own.hasNumber || named(call.program) != own.number) continue;
         const std::uint32_t from = lines_[call.line].program;
-        if (anyCall && from != caller) oneCaller = false;
         const std::size_t here = Search(from, jump.number, call.line);
-        if (anyCall && here != landing) oneCaller = false;
+        if (anyCall && from != caller) oneProgram = false;
+        if (anyCall && here != landing) oneLanding = false;
         caller = from;
         landing = here;
         anyCall = true;
+        // Deleting keeps every block a return may come back to.
+        if (here != kNowhere) lines_[here].flags |= kTargeted;
       }
-      if (oneCaller && anyCall && landing != kNowhere) jump.landing = landing;
+      if (oneProgram && anyCall) jump.caller = caller;
+      if (oneProgram && oneLanding && anyCall && landing != kNowhere) jump.landing = landing;
       // Deleting keeps the subprogram's own line n as well, in case the
       // return is a jump of its own after all.
       if (jump.local != kNowhere) lines_[jump.local].flags |= kTargeted;

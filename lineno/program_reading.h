@@ -71,6 +71,10 @@ struct ProgramLineStart {
   bool label = false;      // the address and another letter (‹NLOOP›)
   bool otherCase = false;  // the address in another case and a digit (‹n10›)
 };
+// Whether the line [line, lineEnd) begins a program: its first non-blank
+// characters are ‹%›, or ‹O› or ‹:› and a digit.
+bool BeginsProgram(const WCHAR* line, const WCHAR* lineEnd);
+
 // REQUIRES: [line, lineEnd) is one line; `address` is the line-number
 // address; `skipMark` the mark that stays first (empty: none).
 ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, std::basic_string_view<WCHAR> address,
@@ -117,6 +121,8 @@ class ProgramReading {
     bool inWord;                     // it stands in its line's own number word: never rewritten
     std::size_t landing = kNowhere;  // the line it lands on (Resolve)
     std::size_t local = kNowhere;    // for a return: where it would land in its own program
+    static constexpr std::uint32_t kNoCaller = static_cast<std::uint32_t>(-1);
+    std::uint32_t caller = kNoCaller;  // for a return: the one program that calls its program, if one does
   };
 
   struct Program {

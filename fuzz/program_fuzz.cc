@@ -1,0 +1,194 @@
+// Fuzz target: renumbering, deleting numbers and the checker with the
+// program-aware reading on (SetProgramAware), with the jump forms and
+// block-skip numbering.
+//
+// Settings line: forms|options|lines|start|step|max|digits|filter.
+//   forms: bit 1 M99 P, bit 2 M97 P, bit 4 G70 to G73 with P and Q;
+//   options: bit 1 block-skip numbering after ‹/›, bit 2 numbering across
+//     programs, bit 4 comments from ‹;› to the line end;
+//   lines: 0 every line, 1 code lines, 2 numbered lines;
+//   start, step, max, digits: as the setters take them (max only when
+//     given); filter: the filter characters (default ‹(›).
+// The keyword is GOTO, the address N.
+//
+// Checked for every text and settings:
+//   * renumbering and deleting each send one result, with as many lines as
+//     the text, and leave every line of programmable data (between G10 L50
+//     or L52 and G11) as it was;
+//   * every jump lands, read the same way, on the same line before and
+//     after deleting, and a jump lands only in its own program (a return of
+//     a subprogram in its caller's);
+//   * the checker reads every text.
+// And where the checker finds no numbers-repeat, retargeted-jump or
+// negative-number (the ways a renumbering can send a jump elsewhere, which
+// it reports):
+//   * every jump lands on the same line after renumbering too;
+//   * where the filter characters cannot begin a new line-number word,
+//     renumbering its own output with the same settings gives that output
+//     back byte for byte (no jump field grows from run to run).
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/text_scan.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_ops.h"
+#include "lineno/program_reading.h"
+#include "lineno/workers.h"
+
+namespace brenlo::fuzz {
+namespace {
+
+using lineno::ProgramReading;
+
+struct Settings {
+  int forms = 1;
+  int options = 0;
+  int lines = 0;
+  Text filter = u"(";
+};
+
+Settings Apply(const FuzzInput& input, CTextEdit& edit) {
+  Settings s;
+  s.forms = FieldNumber(input, 0, 0, 7).value_or(1);
+  s.options = FieldNumber(input, 1, 0, 7).value_or(0);
+  s.lines = FieldNumber(input, 2, 0, 2).value_or(0);
+  edit.SetLineNoStart(FieldNumber(input, 3, INT_MIN, INT_MAX).value_or(10));
+  edit.SetLineNoStep(FieldNumber(input, 4, INT_MIN, INT_MAX).value_or(10));
+  if (const std::optional<int> max = FieldNumber(input, 5, INT_MIN, INT_MAX)) edit.SetLineNoMax(*max);
+  edit.SetLineNoDigitNumber(FieldNumber(input, 6, -5, 12).value_or(0));
+  if (const Text* f = FieldText(input, 7)) s.filter = *f;
+  edit.SetLineNoFilterChar(s.filter.c_str());
+  edit.SetGotoKeyWord(u"GOTO");
+  if (s.forms & 1) edit.AddJumpForm(u"M99", u"P");
+  if (s.forms & 2) edit.AddJumpForm(u"M97", u"P");
+  if (s.forms & 4) {
+    for (const WCHAR* word : {u"G70", u"G71", u"G72", u"G73"}) edit.AddJumpForm(word, u"PQ");
+  }
+  edit.SetSkipChar(u"/");
+  edit.SetSkipFirst((s.options & 1) != 0);
+  edit.SetNumberAcrossPrograms((s.options & 2) != 0);
+  if (s.options & 4) edit.SetCommentChar(u';', u';', false);
+  const CTextEdit::NumberedLines choice[] = {CTextEdit::NumberedLines::kAll, CTextEdit::NumberedLines::kCode,
+                                             CTextEdit::NumberedLines::kNumbered};
+  edit.SetNumberedLines(choice[s.lines]);
+  edit.SetProgramAware(true);
+  return s;
+}
+
+// The text split at every '\n' (the piece after the last one included,
+// even when empty), so that two texts with as many line ends give as many
+// pieces, and line i of the one stands against line i of the other.
+std::vector<Text> LinesOf(const Text& text) {
+  std::vector<Text> lines;
+  for (std::size_t begin = 0;;) {
+    const std::size_t nl = text.find(u'\n', begin);
+    if (nl == Text::npos) {
+      lines.push_back(text.substr(begin));
+      return lines;
+    }
+    lines.push_back(text.substr(begin, nl - begin));
+    begin = nl + 1;
+  }
+}
+
+// A text read as the operations read it, kept with the text it views.
+struct Read {
+  Text text;
+  lineno::ReadingSettings settings;
+  std::unique_ptr<lineno::JumpSyntax> syntax;
+  std::unique_ptr<ProgramReading> reading;
+};
+
+std::unique_ptr<Read> ReadText(const CTextEdit& edit, const Text& text) {
+  auto read = std::make_unique<Read>();
+  read->text = text;
+  read->settings = lineno::ReadingSettingsOf(edit);
+  read->syntax = std::make_unique<lineno::JumpSyntax>(lineno::AwareSyntax(read->settings));
+  const TextShape shape = MeasureText(read->text.c_str());
+  read->reading =
+      std::make_unique<ProgramReading>(read->text.c_str(), shape.length, shape.lines, *read->syntax, read->settings);
+  read->reading->Resolve();
+  return read;
+}
+
+// Every jump lands on the same line in `before` and `after`, and lands in
+// its own program unless it returns into its caller.
+void ExpectSameLandings(const ProgramReading& before, const ProgramReading& after, const std::string& operation,
+                        const FuzzInput& input) {
+  const auto& was = before.jumps();
+  const auto& is = after.jumps();
+  Expect(was.size() == is.size(),
+         operation + ": " + std::to_string(was.size()) + " jumps before, " + std::to_string(is.size()) + " after",
+         input);
+  for (std::size_t i = 0; i < was.size(); ++i) {
+    const std::string which = operation + ": jump " + std::to_string(i + 1) + " on line " +
+                              std::to_string(was[i].line + 1);
+    Expect(was[i].landing == is[i].landing,
+           which + " landed on " + std::to_string(static_cast<long long>(was[i].landing)) + ", now on " +
+               std::to_string(static_cast<long long>(is[i].landing)),
+           input);
+    if (was[i].landing < before.lines().size() && !was[i].ret) {
+      Expect(before.lines()[was[i].landing].program == before.lines()[was[i].line].program,
+             which + " lands outside its program", input);
+    }
+  }
+}
+
+void ExpectDataKept(const ProgramReading& reading, const std::vector<Text>& in, const std::vector<Text>& out,
+                    const std::string& operation, const FuzzInput& input) {
+  Expect(in.size() == out.size(), operation + ": the number of lines changed", input);
+  // The reading has no line for the empty piece after a final '\n'.
+  for (std::size_t i = 0; i < in.size() && i < reading.lines().size(); ++i) {
+    if (reading.lines()[i].kind != ProgramReading::kData) continue;
+    ExpectText(operation + ": data line " + std::to_string(i + 1) + " changed", input, in[i], out[i]);
+  }
+}
+
+void Check(const FuzzInput& input) {
+  FuzzHost& host = ThreadHost();
+  const auto edit = std::make_unique<CTextEdit>();
+  edit->SetHWnd(host.hwnd());
+  const Settings s = Apply(input, *edit);
+  const Text& text = input.text;
+
+  const std::vector<CTextEdit::JumpFinding> findings = edit->CheckJumps(text.c_str());
+  const std::unique_ptr<Read> before = ReadText(*edit, text);
+  const std::vector<Text> lines = LinesOf(text);
+
+  edit->InitMapTables();
+  const Text stripped = RunWorkerProc(host, *edit, &DeleteLineNoThreadProc, "DeleteLineNoThreadProc", text, input);
+  ExpectDataKept(*before->reading, lines, LinesOf(stripped), "deleting", input);
+  ExpectSameLandings(*before->reading, *ReadText(*edit, stripped)->reading, "deleting", input);
+
+  edit->InitMapTables();
+  const Text renumbered = RunWorkerProc(host, *edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
+  ExpectDataKept(*before->reading, lines, LinesOf(renumbered), "renumbering", input);
+  // What the checker warns of: the numbers repeat, or a jump to a missing
+  // number finds one.
+  for (const CTextEdit::JumpFinding& f : findings) {
+    using Kind = CTextEdit::JumpFinding::Kind;
+    if (f.kind == Kind::kNumbersRepeat || f.kind == Kind::kRetargeted || f.kind == Kind::kNegativeNumber) return;
+  }
+  ExpectSameLandings(*before->reading, *ReadText(*edit, renumbered)->reading, "renumbering", input);
+
+  // Idempotence, where the second run reads the lines as the first did.
+  for (const WCHAR c : s.filter) {
+    if (c == u'N' || (c >= u'0' && c <= u'9') || c == u' ' || c == u'\t') return;
+  }
+  edit->InitMapTables();
+  const Text again = RunWorkerProc(host, *edit, &LineNoThreadProc, "LineNoThreadProc", renumbered, input);
+  ExpectText("renumbering its own output gives it back", input, renumbered, again);
+}
+
+}  // namespace
+}  // namespace brenlo::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  brenlo::fuzz::Check(brenlo::fuzz::ParseFuzzInput(data, size));
+  return 0;
+}
