@@ -10,6 +10,8 @@ SHELL := /bin/bash
 # their corpora once, and the threaded suites under ThreadSanitizer.
 TEST_PRESETS := linux asan windows fuzz-replay tsan
 
+# Parallel compile and test jobs; the presets leave it to the caller.
+JOBS ?= $(shell nproc)
 # make fuzz: seconds of fuzzing per target, on all cores.
 FUZZ_SECONDS ?= 60
 
@@ -20,20 +22,20 @@ deps:
 
 build: deps
 	cmake --preset linux
-	cmake --build --preset linux
+	cmake --build --preset linux -j$(JOBS)
 
 test: deps
 	@set -e; for p in $(TEST_PRESETS); do \
 	  echo "=== $$p ==="; \
 	  cmake --preset $$p >/dev/null; \
-	  cmake --build --preset $$p; \
-	  ctest --preset $$p; \
+	  cmake --build --preset $$p -j$(JOBS); \
+	  ctest --preset $$p -j$(JOBS); \
 	done
 
 $(addprefix test-,$(TEST_PRESETS)): test-%: deps
 	cmake --preset $* >/dev/null
-	cmake --build --preset $*
-	ctest --preset $*
+	cmake --build --preset $* -j$(JOBS)
+	ctest --preset $* -j$(JOBS)
 
 # Shows the library at work on a small example program.
 BRENLO := ./build/linux/bin/brenlo
@@ -53,7 +55,7 @@ run: build
 # JSON in bench/results/.
 bench: deps
 	cmake --preset bench >/dev/null
-	cmake --build --preset bench
+	cmake --build --preset bench -j$(JOBS)
 	@mkdir -p bench/results
 	./build/bench/bin/brenlo_bench --benchmark_out=bench/results/library.json \
 	  --benchmark_out_format=json --summary_out=bench/results/library_summary.json
@@ -64,7 +66,7 @@ bench: deps
 # corpus; prints the executions per target. Findings land in fuzz/findings/.
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz
+	cmake --build --preset fuzz -j$(JOBS)
 	bash fuzz/run_fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 clean:
