@@ -15,11 +15,15 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# brenlo_add_test(NAME name SOURCES a_test.cc ... [LINUX_ONLY])
+# brenlo_add_test(NAME name SOURCES a_test.cc ... [LIBS ...] [LINUX_ONLY] [THREADS])
 # One test program per subsystem, registered with CTest. Under the Windows
 # build CTest runs it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
+# THREADS marks a suite whose subject is threads (the messaging layer, the
+# workers, stress): it gets the CTest label `threads` and is built by the
+# target `threads_tests`, which is what the tsan preset builds and runs.
+add_custom_target(threads_tests)
 function(brenlo_add_test)
-  cmake_parse_arguments(ARG "LINUX_ONLY" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "LINUX_ONLY;THREADS" "NAME" "SOURCES;LIBS" ${ARGN})
   if(ARG_LINUX_ONLY AND WIN32)
     return()
   endif()
@@ -28,4 +32,8 @@ function(brenlo_add_test)
                         GTest::gtest_main ${ARG_LIBS})
   add_test(NAME ${ARG_NAME} COMMAND ${ARG_NAME} --gtest_brief=1)
   set_tests_properties(${ARG_NAME} PROPERTIES TIMEOUT 600)
+  if(ARG_THREADS)
+    set_tests_properties(${ARG_NAME} PROPERTIES LABELS threads)
+    add_dependencies(threads_tests ${ARG_NAME})
+  endif()
 endfunction()

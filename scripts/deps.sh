@@ -1,18 +1,54 @@
 #!/usr/bin/env bash
-# Installs with apt-get whatever the build, the tests and the benchmarks need
-# and this machine lacks. Checks first, so a second run costs a moment.
+# Installs with apt-get the Debian packages that one or more kinds of work
+# need and this machine lacks. Checks first, so a second run costs a moment.
+#
+#   scripts/deps.sh [SET...]     (no SET: build)
+#
+#   build    building and running the library and brenlo (make deps, build,
+#            run, install); every other set includes it
+#   package  the Debian packages and the Windows zip (make package)
+#   bench    the benchmarks (make bench)
+#   fuzz     the libFuzzer targets (make fuzz)
+#   test     every test suite of make test: the sets above, GoogleTest,
+#            Wine, and what the install and package tests read with
 set -euo pipefail
 
-packages=(
-  cmake make g++            # the Linux build
-  googletest                # GoogleTest sources, built per preset (Linux, sanitizers, Windows)
-  g++-mingw-w64-x86-64-posix  # the Windows cross build (posix threads: std::thread)
-  wine64                    # runs the Windows test programs
-  libcli11-dev              # the command-line host's argument parser
-  libbenchmark-dev          # make bench
-  clang libclang-rt-14-dev  # make fuzz, the ThreadSanitizer build
-  mawk time                 # the command-line benchmark
+build=(
+  cmake make g++   # the Linux build
+  libcli11-dev     # brenlo's argument parser
 )
+package=(
+  g++-mingw-w64-x86-64-posix  # Brenlo.dll (posix threads: std::thread)
+  dpkg-dev file               # CPack's Debian packages: dpkg-shlibdeps, and file to find the binaries
+)
+bench=(
+  libbenchmark-dev  # the library benchmark
+  mawk time         # the command-line benchmark
+)
+fuzz=(
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizers of the clang builds
+)
+test=(
+  "${package[@]}" "${bench[@]}" "${fuzz[@]}"  # the windows, bench smoke, fuzz-replay and tsan suites
+  googletest                # GoogleTest sources, built per preset (Linux, sanitizers, Windows)
+  wine64                    # runs the Windows test programs
+  pkg-config groff-base     # the install tests: brenlo.pc, and the man page rendered
+)
+
+packages=("${build[@]}")
+for set in "$@"; do
+  case $set in
+    build) ;;
+    package) packages+=("${package[@]}") ;;
+    bench) packages+=("${bench[@]}") ;;
+    fuzz) packages+=("${fuzz[@]}") ;;
+    test) packages+=("${test[@]}") ;;
+    *)
+      echo "$0: no set '$set'; the sets are build, package, bench, fuzz and test" >&2
+      exit 2
+      ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# CPack's Debian packages of a build: exactly libbrenlo0, libbrenlo-dev and
+# brenlo, each holding what it should and depending on the library of the
+# same version; unpacked together with dpkg -x into a staging folder, no
+# two claim one file, the staged brenlo runs from there, and the outside
+# host builds against the staged -dev package with pkg-config.
+#
+#   deb_packages.sh BUILD_DIR WORK VERSION HOST_SOURCE CXX
+source "$(dirname "$0")/testlib.sh"
+
+build=$1 work=$2 version=$3 host=$4 cxx=$5
+major=${version%%.*}
+fresh_dir "$work"
+if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  fail "cpack -G DEB (log above, also in $work/cpack.log)"
+fi
+
+arch=$(dpkg --print-architecture)
+debian_version=$version-1
+expect_same "packages made" \
+  "$(printf '%s\n' brenlo libbrenlo-dev libbrenlo0 | sed "s/\$/_${debian_version}_$arch.deb/")" \
+  "$(cd "$work/out" && ls -- *.deb)"
+
+# The files of a package: "path" or "path -> target", directories left out.
+contents() {
+  dpkg-deb --contents "$work/out/$1_${debian_version}_$arch.deb" |
+    awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""); print }' | grep -v '/$' | sort
+}
+
+expect_same "files of libbrenlo0" "./usr/lib/libbrenlo.so.$major -> libbrenlo.so.$version
+./usr/lib/libbrenlo.so.$version" "$(contents libbrenlo0)"
+expect_same "files of libbrenlo-dev" "./usr/include/brenlo/engine/TextEdit.h
+./usr/include/brenlo/platform/host_api.h
+./usr/lib/cmake/Brenlo/BrenloConfig.cmake
+./usr/lib/cmake/Brenlo/BrenloConfigVersion.cmake
+./usr/lib/cmake/Brenlo/BrenloTargets-release.cmake
+./usr/lib/cmake/Brenlo/BrenloTargets.cmake
+./usr/lib/libbrenlo.so -> libbrenlo.so.$major
+./usr/lib/pkgconfig/brenlo.pc" "$(contents libbrenlo-dev | sed 's/BrenloTargets-[a-z]*\.cmake/BrenloTargets-release.cmake/')"
+expect_same "files of brenlo" "./usr/bin/brenlo
+./usr/share/bash-completion/completions/brenlo
+./usr/share/man/man1/brenlo.1" "$(contents brenlo)"
+
+# Dependencies: the library's on the C and C++ runtime (from
+# dpkg-shlibdeps), the others' on libbrenlo0 of this very version.
+field() { dpkg-deb --field "$work/out/$1_${debian_version}_$arch.deb" "$2"; }
+for package in libbrenlo0 libbrenlo-dev brenlo; do
+  expect_same "Package and Version of $package" "$package $debian_version" \
+    "$(field "$package" Package) $(field "$package" Version)"
+done
+for needed in libc6 libstdc++6; do
+  [[ " $(field libbrenlo0 Depends) " == *" $needed "* ]] ||
+    fail "libbrenlo0 does not depend on $needed: Depends: $(field libbrenlo0 Depends)"
+done
+echo "ok: libbrenlo0 depends on libc6 and libstdc++6"
+for package in libbrenlo-dev brenlo; do
+  [[ "$(field "$package" Depends), " == *"libbrenlo0 (= $debian_version), "* ]] ||
+    fail "$package does not depend on libbrenlo0 (= $debian_version): Depends: $(field "$package" Depends)"
+done
+echo "ok: libbrenlo-dev and brenlo depend on libbrenlo0 (= $debian_version)"
+expect_same "shlibs of libbrenlo0" "libbrenlo $major libbrenlo0 (>= $debian_version)" \
+  "$(dpkg-deb --info "$work/out/libbrenlo0_${debian_version}_$arch.deb" shlibs)"
+
+expect_same "paths that two packages both hold" "" \
+  "$(for p in libbrenlo0 libbrenlo-dev brenlo; do contents "$p"; done | sed 's/ -> .*//' | sort | uniq -d)"
+for package in libbrenlo0 libbrenlo-dev brenlo; do
+  dpkg -x "$work/out/${package}_${debian_version}_$arch.deb" "$work/root" || fail "dpkg -x $package"
+done
+echo "ok: the three packages unpack into $work/root"
+expect_runs_from "$work/root/usr/lib" "$work/root/usr/bin/brenlo"
+"$tests_dir/pkg_config_host.sh" "$work/root/usr" "$work/host" "$host" "$cxx" "$version"

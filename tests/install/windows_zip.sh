@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# CPack's Windows zip of the windows build holds Brenlo.dll with the MinGW
+# runtime DLLs it loads, its import library, the two public headers and the
+# CMake package (and brenlo.exe once the Windows build has one), nothing
+# else; a host project cross-built with find_package against the unpacked
+# zip alone, with those DLLs beside it, passes under Wine.
+#
+#   windows_zip.sh BUILD_DIR WORK VERSION BUILD_TYPE CLI(ON|OFF) HOST_SOURCE TOOLCHAIN WINE_RUN WINEPREFIX
+source "$(dirname "$0")/testlib.sh"
+
+build=$1 work=$2 version=$3 build_type=$4 cli=$5 host=$6 toolchain=$7 wine_run=$8 wineprefix=$9
+config=$(tr '[:upper:]' '[:lower:]' <<<"$build_type")
+fresh_dir "$work"
+if ! cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  fail "cpack -G ZIP (log above, also in $work/cpack.log)"
+fi
+name=Brenlo-$version-win64
+expect_same "packages made" "$name.zip" "$(cd "$work/out" && ls -- *.zip)"
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$work/out/$name.zip") || fail "unpacking $name.zip"
+
+expected="$name/bin/Brenlo.dll
+$name/bin/libgcc_s_seh-1.dll
+$name/bin/libstdc++-6.dll
+$name/bin/libwinpthread-1.dll
+$name/include/brenlo/engine/TextEdit.h
+$name/include/brenlo/platform/host_api.h
+$name/lib/cmake/Brenlo/BrenloConfig.cmake
+$name/lib/cmake/Brenlo/BrenloConfigVersion.cmake
+$name/lib/cmake/Brenlo/BrenloTargets-$config.cmake
+$name/lib/cmake/Brenlo/BrenloTargets.cmake
+$name/lib/libBrenlo.dll.a"
+if [ "$cli" = ON ]; then
+  expected+="
+$name/bin/brenlo.exe"
+fi
+expect_same "files of $name.zip" "$(sort <<<"$expected")" "$(cd "$work/unpacked" && find . -type f -printf '%P\n' | sort)"
+
+top=$work/unpacked/$name
+build_consumer "$work/host" "$top" "$host" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  -DBrenlo_DIR="$top/lib/cmake/Brenlo" -DCMAKE_BUILD_TYPE="$build_type"
+# As a Windows host ships it: the DLLs from the zip beside the program.
+cp "$top"/bin/*.dll "$work/host/"
+expect_host_passes "$wine_run" "$wineprefix" "$work/host/host.exe"
