@@ -37,7 +37,7 @@
 #include <memory>
 #include <string>
 
-#include "cli/controls.h"
+#include "cli/control_presets.h"
 #include "cli/status.h"
 #include "engine/TextEdit.h"
 

@@ -1,4 +1,4 @@
-#include "cli/controls.h"
+#include "cli/control_presets.h"
 
 namespace brenlo::cli {
 
