@@ -97,6 +97,18 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
 // when it is not valid UTF-8.
 bool DecodeUtf8String(std::string_view utf8, std::u16string* out);
 
+// Appends `text` to `out` as UTF-8, a lone surrogate as U+FFFD. For
+// messages and option values, which may quote a piece of a line cut through
+// a pair; a program's text goes through EncodeText, which refuses a lone
+// surrogate instead.
+void AppendUtf8(std::u16string_view text, std::string* out);
+
+// UTF-16 surrogates: a high one (U+D800 to U+DBFF) followed by a low one
+// (U+DC00 to U+DFFF) is one character above U+FFFF.
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
 }  // namespace brenlo::cli
 
 #endif  // BRENLO_CLI_ENCODING_H_

@@ -460,7 +460,7 @@ Status DecodeOption(const char* name, const std::string& value, std::u16string* 
     return Status::Error(std::string(name) + " is not valid UTF-8");
   }
   for (char16_t c : *out) {
-    if (c >= 0xD800 && c <= 0xDFFF) {
+    if (IsSurrogate(c)) {
       return Status::Error(std::string(name) +
                            " holds a character above U+FFFF; the library works in 16-bit "
                            "characters, so give characters of the Basic Multilingual Plane");
