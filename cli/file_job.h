@@ -27,7 +27,7 @@
 
 #include "cli/big_buffer.h"
 #include "cli/options.h"
-#include "cli/run_operation.h"
+#include "cli/host_window.h"
 #include "cli/status.h"
 
 namespace brenlo::cli {

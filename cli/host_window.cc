@@ -1,4 +1,4 @@
-#include "cli/run_operation.h"
+#include "cli/host_window.h"
 
 #include <climits>
 #include <new>
@@ -25,25 +25,6 @@ Status NoResult() {
 int Clamp(std::size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
 
 }  // namespace
-
-bool SendsProgress(Operation op) { return op == Operation::kRenumber || op == Operation::kDeleteNumbers; }
-
-bool ChecksJumps(Operation op) {
-  return op == Operation::kRenumber || op == Operation::kDeleteNumbers || op == Operation::kCheck;
-}
-
-void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
-  edit.SetLineNoAddress(s.address.c_str());
-  edit.SetLineNoStart(s.start);
-  edit.SetLineNoStep(s.step);
-  edit.SetLineNoMax(s.max);
-  edit.SetLineNoDigitNumber(s.digits);
-  edit.SetLineNoFilterChar(s.filter.c_str());
-  edit.SetGotoKeyWord(s.jump.c_str());
-  DeclareJumpForms(edit, s.control);
-  edit.SetSkipChar(s.skipMark.c_str());
-  edit.SetSkipFirst(s.skipFirst);
-}
 
 HostWindow::HostWindow() { hwnd_ = CreateHostWindow(&HostWindow::Procedure, this); }
 

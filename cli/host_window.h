@@ -30,68 +30,18 @@
 // `check` is no library operation with a result text: it calls CheckJumps
 // on an object set up by ApplyLineNumberSettings (see cli/jump_report.h),
 // and never comes to HostWindow::Run.
-#ifndef BRENLO_CLI_RUN_OPERATION_H_
-#define BRENLO_CLI_RUN_OPERATION_H_
+#ifndef BRENLO_CLI_HOST_WINDOW_H_
+#define BRENLO_CLI_HOST_WINDOW_H_
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
-#include "cli/control_presets.h"
+#include "cli/operation.h"
 #include "cli/status.h"
 #include "engine/TextEdit.h"
 
 namespace brenlo::cli {
-
-enum class Operation {
-  kRenumber,       // AddLineNo
-  kDeleteNumbers,  // DeleteLineNo
-  kComment,        // AddComment
-  kUncomment,      // DeleteComment
-  kSkip,           // AddSkipChar
-  kUnskip,         // DeleteSkipChar
-  kSpace,          // AddSpaceChar (on the host's thread)
-  kTab,            // NormalMode
-  kCompact,        // CompactMode
-  kUpper,          // MakeUpperChar
-  kLower,          // MakeLowerChar
-  kDeleteEmpty,    // DeleteEmptyLine
-  kCheck,          // CheckJumps (no result text; findings instead)
-};
-
-// True for the operations whose worker sends WM_TEXTEDIT_BEGIN and
-// percent-like progress ticks (the numbering ones).
-bool SendsProgress(Operation op);
-
-// What the setters receive. Defaults are those of the command line.
-struct OperationSettings {
-  Operation operation = Operation::kRenumber;
-  std::u16string address = u"N";
-  int start = 10;
-  int step = 10;
-  int max = 99999;
-  int digits = 0;
-  std::u16string filter = u"%:O(";
-  std::u16string jump = u"GOTO";
-  Control control = Control::kFanuc;  // the jump forms besides the keyword
-  bool skipFirst = false;             // number block-skipped lines after skipMark
-  char16_t commentOpen = u'(';
-  char16_t commentClose = u')';
-  bool commentHasClose = true;
-  std::u16string skipMark = u"/";
-};
-
-// True for the operations whose jumps are checked: renumber,
-// delete-numbers and check.
-bool ChecksJumps(Operation op);
-
-// Gives `edit` every setting that decides which line carries which number,
-// what a renumbering would give it, and where the jumps are: the address,
-// start, step, maximum, digits and filter characters, the keyword and the
-// control's jump forms, the block-skip mark and block-skip numbering. So
-// the checker judges exactly what the operation will do.
-// REQUIRES: no operation runs on `edit`.
-void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s);
 
 // Receives WM_TEXTEDIT_BEGIN and the progress ticks of the numbering
 // operations, on the window's thread.
@@ -156,4 +106,4 @@ class HostWindow {
 
 }  // namespace brenlo::cli
 
-#endif  // BRENLO_CLI_RUN_OPERATION_H_
+#endif  // BRENLO_CLI_HOST_WINDOW_H_

@@ -1,4 +1,4 @@
-#include "cli/run_operation.h"
+#include "cli/host_window.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ const Case kCases[] = {
 
 // Every operation, on one window one after another: the result the sink
 // took, once, and stale ticks of one run never reach the next.
-TEST(RunOperationTest, EveryOperationDeliversItsResultOnce) {
+TEST(HostWindowTest, EveryOperationDeliversItsResultOnce) {
   HostWindow host;
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.operation));
@@ -95,7 +95,7 @@ TEST(RunOperationTest, EveryOperationDeliversItsResultOnce) {
 
 // The bar's count of the ticks to come matches what the workers send, so a
 // bar reaches its last step exactly when the work is done.
-TEST(RunOperationTest, ProgressTicksAreTheCountTheBarExpects) {
+TEST(HostWindowTest, ProgressTicksAreTheCountTheBarExpects) {
   HostWindow host;
   for (const std::size_t lines : {1u, 2u, 99u, 100u, 101u, 250u, 10000u}) {
     SCOPED_TRACE(lines);
@@ -113,7 +113,7 @@ TEST(RunOperationTest, ProgressTicksAreTheCountTheBarExpects) {
 // Storage that runs out at any allocation of any operation: the run either
 // gives the whole, right result or fails with the message; it never waits
 // for a result that cannot come, and never takes a partial text.
-TEST(RunOperationTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
+TEST(HostWindowTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
   HostWindow host;
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.operation));

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cli/encoding.h"
-#include "cli/run_operation.h"
+#include "cli/operation.h"
 
 namespace brenlo::cli {
 
