@@ -862,13 +862,13 @@ TEST_F(CliTest, AnInterruptedEditLeavesTheOldOrTheNewProgram) {
     Write("prog.nc", program);
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+    ASSERT_GE(inotify_add_watch(watch, path().c_str(), IN_CREATE), 0);
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      if (chdir(dir_.c_str()) != 0) _exit(125);
+      if (chdir(path().c_str()) != 0) _exit(125);
       execl(BRENLO_CLI_PATH, BRENLO_CLI_PATH, "renumber", "-i", "prog.nc", nullptr);
       _exit(127);
     }
@@ -898,7 +898,7 @@ TEST_F(CliTest, AnInterruptedEditLeavesTheOldOrTheNewProgram) {
     if (sig != SIGKILL) {
       EXPECT_EQ(Listing(), "prog.nc ");
     }
-    for (const auto& e : fs::directory_iterator(dir_)) {
+    for (const auto& e : fs::directory_iterator(path())) {
       if (e.path().filename() != "prog.nc") fs::remove(e.path());
     }
   }

@@ -1,13 +1,14 @@
-// The harness of the end-to-end tests of brenlo: a fixture that runs the
-// built binary in a temporary folder of its own, feeds its standard input,
+// Test harness of the command-line host: a temporary folder for a test's
+// files (TestFolder), and the fixture of the end-to-end tests (CliTest),
+// which runs the built binary in such a folder, feeds its standard input,
 // and gives back what a user sees: standard output and standard error byte
 // for byte, and the exit status; the folder's files can be written, read and
 // listed before and after.
 //
-// Each test gets a fresh folder, removed afterwards (read-only subfolders
-// included). Run forks and executes the binary named by BRENLO_CLI_PATH,
-// which the test's build defines; it may be called any number of times in a
-// test, from the test's thread.
+// Each test gets a fresh folder, removed afterwards. CliTest::Run forks and
+// executes the binary named by BRENLO_CLI_PATH, which the e2e test's build
+// defines; it may be called any number of times in a test, from the test's
+// thread.
 #ifndef BRENLO_CLI_CLI_TESTING_H_
 #define BRENLO_CLI_CLI_TESTING_H_
 
@@ -29,10 +30,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#ifndef BRENLO_CLI_PATH
-#error "BRENLO_CLI_PATH must name the brenlo binary"
-#endif
 
 namespace brenlo::test {
 
@@ -81,17 +78,23 @@ inline std::string Join(const std::vector<std::string>& args) {
   return s;
 }
 
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    signal(SIGPIPE, SIG_IGN);
-    char name[] = "/tmp/brenlo-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
+// A folder of its own under /tmp for one test, created with the object and
+// removed with everything in it when the object goes (read-only subfolders
+// are made writable first). path() is empty, after a test failure, when no
+// folder could be created.
+class TestFolder {
+ public:
+  TestFolder() {
+    char name[] = "/tmp/brenlo-test-XXXXXX";
+    if (mkdtemp(name) == nullptr) {
+      ADD_FAILURE() << "no temporary folder: " << std::strerror(errno);
+      return;
+    }
     dir_ = name;
     chmod(dir_.c_str(), 0755);
   }
-  void TearDown() override {
-    // Read-only folders of a case must become writable to be removed.
+  ~TestFolder() {
+    if (dir_.empty()) return;
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir_)) {
       if (e.is_directory() && !e.is_symlink()) {
         std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
@@ -99,7 +102,10 @@ class CliTest : public ::testing::Test {
     }
     std::filesystem::remove_all(dir_);
   }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
 
+  const std::string& path() const { return dir_; }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
 
   void Write(const std::string& name, const std::string& content, mode_t mode = 0644) const {
@@ -125,6 +131,21 @@ class CliTest : public ::testing::Test {
     return out;
   }
 
+ private:
+  std::string dir_;
+};
+
+// The fixture needs the binary; a test program that only needs a folder
+// includes this header without BRENLO_CLI_PATH.
+#if defined(BRENLO_CLI_PATH)
+
+class CliTest : public ::testing::Test, protected TestFolder {
+ protected:
+  void SetUp() override {
+    signal(SIGPIPE, SIG_IGN);
+    ASSERT_FALSE(path().empty());
+  }
+
   // Runs brenlo with `args` in the test folder.
   Outcome Run(const std::vector<std::string>& args, const Launch& launch = {}) const {
     int in[2], out[2], err[2];
@@ -140,7 +161,7 @@ class CliTest : public ::testing::Test {
 
     const pid_t pid = fork();
     if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(125);
+      if (chdir(path().c_str()) != 0) _exit(125);
       int stdinFd = in[0];
       if (!launch.stdinPath.empty()) stdinFd = open(launch.stdinPath.c_str(), O_RDONLY);
       int stdoutFd = out[1];
@@ -205,9 +226,9 @@ class CliTest : public ::testing::Test {
     outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     return outcome;
   }
-
-  std::string dir_;
 };
+
+#endif  // BRENLO_CLI_PATH
 
 }  // namespace brenlo::test
 

@@ -15,10 +15,8 @@ using brenlo::test::Show;
 
 class CopySink : public ResultSink {
  public:
-  Status Take(const char16_t* text, std::size_t* lineEnds) override {
+  Status Take(const char16_t* text) override {
     result = text;
-    *lineEnds = 0;
-    for (char16_t c : result) *lineEnds += c == u'\n';
     ++calls;
     return Status::Ok();
   }
@@ -34,11 +32,10 @@ class CountingProgress : public ProgressListener {
   int ticks = 0;
 };
 
-TextShape ShapeOf(const std::u16string& text) {
-  TextShape shape;
-  for (char16_t c : text) shape.lineEnds += c == u'\n';
-  shape.lines = shape.lineEnds + (!text.empty() && text.back() != u'\n' ? 1 : 0);
-  return shape;
+std::size_t LinesOf(const std::u16string& text) {
+  std::size_t lines = !text.empty() && text.back() != u'\n' ? 1 : 0;
+  for (char16_t c : text) lines += c == u'\n';
+  return lines;
 }
 
 OperationSettings Settings(Operation op) {
@@ -83,7 +80,7 @@ TEST(HostWindowTest, EveryOperationDeliversItsResultOnce) {
     SCOPED_TRACE(static_cast<int>(c.operation));
     CopySink sink;
     CountingProgress progress;
-    Status status = host.Run(Settings(c.operation), kInput.c_str(), ShapeOf(kInput), &progress, sink);
+    Status status = host.Run(Settings(c.operation), kInput.c_str(), LinesOf(kInput), &progress, sink);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(Show(sink.result), Show(c.output));
     EXPECT_EQ(sink.calls, 1);
@@ -104,7 +101,7 @@ TEST(HostWindowTest, ProgressTicksAreTheCountTheBarExpects) {
     for (Operation op : {Operation::kRenumber, Operation::kDeleteNumbers}) {
       CopySink sink;
       CountingProgress progress;
-      ASSERT_TRUE(host.Run(Settings(op), text.c_str(), ShapeOf(text), &progress, sink).ok());
+      ASSERT_TRUE(host.Run(Settings(op), text.c_str(), LinesOf(text), &progress, sink).ok());
       EXPECT_EQ(static_cast<std::size_t>(progress.ticks), ProgressBar::ExpectedTicks(lines));
     }
   }
@@ -112,18 +109,20 @@ TEST(HostWindowTest, ProgressTicksAreTheCountTheBarExpects) {
 
 // Storage that runs out at any allocation of any operation: the run either
 // gives the whole, right result or fails with the message; it never waits
-// for a result that cannot come, and never takes a partial text.
+// for a result that cannot come, and never takes a partial text (the
+// failure notice replaces DeleteLineNo's).
 TEST(HostWindowTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
   HostWindow host;
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.operation));
     int failures = 0;
-    for (long passes = 0; passes < 40; ++passes) {
+    bool whole = false;
+    for (long passes = 0; passes < 200 && !whole; ++passes) {
       SCOPED_TRACE(passes);
       CopySink sink;
       const long failedBefore = testing::FailedAllocations();
       testing::FailAllocationAfter(passes);
-      Status status = host.Run(Settings(c.operation), kInput.c_str(), ShapeOf(kInput), nullptr, sink);
+      Status status = host.Run(Settings(c.operation), kInput.c_str(), LinesOf(kInput), nullptr, sink);
       testing::ClearAllocationFailure();
       ASSERT_TRUE(testing::WaitForWorkersIdle(20000));
       const bool failed = testing::FailedAllocations() != failedBefore;
@@ -131,12 +130,14 @@ TEST(HostWindowTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
         ++failures;
         EXPECT_FALSE(status.ok());
         EXPECT_EQ(status.message(), kNoResult);
+        EXPECT_EQ(sink.calls, 0) << "a partial text reached the sink";
       } else {
         ASSERT_TRUE(status.ok()) << status.message();
         EXPECT_EQ(Show(sink.result), Show(c.output));
-        break;  // every allocation of the operation has been failed once
+        whole = true;  // every allocation of the operation has been failed once
       }
     }
+    EXPECT_TRUE(whole) << "no pass ran without a failure";
     EXPECT_GT(failures, 0) << "the operation allocates, so some pass must fail";
   }
 }

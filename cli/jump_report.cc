@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "cli/encoding.h"
-#include "cli/worker_watch.h"
 
 namespace brenlo::cli {
 
@@ -75,9 +74,6 @@ BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16
                                  const char* severity)
     : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity) {
   try {
-    // Started under the launch lock, so that no WorkerWatch of another job
-    // takes this thread for its library worker.
-    auto hold = WorkerWatch::HoldLaunches();
     thread_ = std::thread([this] { Check(); });
   } catch (const std::system_error&) {
     Check();

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "cli/cli_testing.h"
 
 namespace brenlo::cli {
 namespace {
@@ -124,17 +123,6 @@ std::string Join(const std::vector<std::string>& args) {
   return s;
 }
 
-// A folder of its own with the file a.nc, removed afterwards.
-struct Folder {
-  Folder() {
-    char name[] = "/tmp/brenlo-options-XXXXXX";
-    if (mkdtemp(name) != nullptr) path = name;
-    std::ofstream(path + "/a.nc") << "N1\n";
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
-
 struct UsageCase {
   std::vector<std::string> args;
   std::string message;
@@ -143,8 +131,9 @@ struct UsageCase {
 // Every usage error: status 2, one line on the error stream that says what
 // is wrong and which help to read, nothing on the output stream.
 TEST(OptionsTest, UsageErrorsExitWithStatusTwo) {
-  const Folder folder;
-  ASSERT_FALSE(folder.path.empty());
+  const test::TestFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  folder.Write("a.nc", "N1\n");
   const std::string ops =
       "renumber, delete-numbers, check, comment, uncomment, skip, unskip, space, tab, compact, "
       "upper, lower, delete-empty";
@@ -186,8 +175,8 @@ TEST(OptionsTest, UsageErrorsExitWithStatusTwo) {
        "brenlo: -o writes the output of one input, but 2 were given; use -i to edit several "
        "files in place (see brenlo renumber --help)\n"},
       // The same file under two names: the check needs the file itself.
-      {{"renumber", "-o", folder.path + "/./a.nc", folder.path + "/a.nc"},
-       "brenlo: -o names the input itself (" + folder.path +
+      {{"renumber", "-o", folder.path() + "/./a.nc", folder.path() + "/a.nc"},
+       "brenlo: -o names the input itself (" + folder.path() +
            "/./a.nc); use -i to edit a file in place (see brenlo renumber --help)\n"},
       {{"renumber", "-o", "", "a.nc"}, "brenlo: -o needs the name of the file to write (see brenlo renumber --help)\n"},
       {{"renumber", "-i", "-o", "out.nc", "a.nc"},
