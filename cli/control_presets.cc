@@ -45,6 +45,13 @@ std::optional<Control> ParseControl(std::string_view name) {
   return std::nullopt;
 }
 
+const char* ControlName(Control control) {
+  for (const ControlInfo& info : kControls) {
+    if (control == info.control) return info.name;
+  }
+  return "?";
+}
+
 std::vector<std::string> ControlNames() {
   std::vector<std::string> names;
   for (const ControlInfo& info : kControls) names.emplace_back(info.name);

@@ -26,6 +26,8 @@ enum class Control { kFanuc, kHaas, kFanucLathe, kHaasLathe, kGeneric };
 // "fanuc", "haas", "fanuc-lathe", "haas-lathe", "generic"; nullopt for
 // anything else.
 std::optional<Control> ParseControl(std::string_view name);
+// The name ParseControl takes for `control`.
+const char* ControlName(Control control);
 // The names ParseControl accepts, in that order.
 std::vector<std::string> ControlNames();
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace brenlo::cli {
 
@@ -423,15 +424,37 @@ Status EncodeWith(EncodeCursor c, Encoding encoding, BigBuffer& out, EncodedText
   }
 }
 
+// The names of --encoding, in the order the help lists them.
+struct ChoiceName {
+  const char* name;
+  EncodingChoice choice;
+};
+constexpr ChoiceName kChoiceNames[] = {{"auto", EncodingChoice::kAuto},
+                                       {"utf-8", EncodingChoice::kUtf8},
+                                       {"latin1", EncodingChoice::kLatin1},
+                                       {"utf-16le", EncodingChoice::kUtf16Le},
+                                       {"utf-16be", EncodingChoice::kUtf16Be}};
+
 }  // namespace
 
 std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name) {
-  if (name == "auto") return EncodingChoice::kAuto;
-  if (name == "utf-8") return EncodingChoice::kUtf8;
-  if (name == "latin1") return EncodingChoice::kLatin1;
-  if (name == "utf-16le") return EncodingChoice::kUtf16Le;
-  if (name == "utf-16be") return EncodingChoice::kUtf16Be;
+  for (const ChoiceName& c : kChoiceNames) {
+    if (name == c.name) return c.choice;
+  }
   return std::nullopt;
+}
+
+const char* EncodingChoiceName(EncodingChoice choice) {
+  for (const ChoiceName& c : kChoiceNames) {
+    if (choice == c.choice) return c.name;
+  }
+  return "?";
+}
+
+std::vector<std::string> EncodingChoiceNames() {
+  std::vector<std::string> names;
+  for (const ChoiceName& c : kChoiceNames) names.emplace_back(c.name);
+  return names;
 }
 
 const char* EncodingName(Encoding encoding) {

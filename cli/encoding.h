@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/big_buffer.h"
 #include "cli/status.h"
@@ -32,6 +33,10 @@ enum class EncodingChoice { kAuto, kUtf8, kLatin1, kUtf16Le, kUtf16Be };
 
 // "auto", "utf-8", "latin1", "utf-16le", "utf-16be"; nullopt for others.
 std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name);
+// The name ParseEncodingChoice takes for `choice`.
+const char* EncodingChoiceName(EncodingChoice choice);
+// The names ParseEncodingChoice takes, in the order above.
+std::vector<std::string> EncodingChoiceNames();
 // The name a message uses: "UTF-8", "latin1", "UTF-16LE", "UTF-16BE".
 const char* EncodingName(Encoding encoding);
 

@@ -56,6 +56,8 @@ struct OperationSettings {
   char16_t commentClose = u')';
   bool commentHasClose = true;
   std::u16string skipMark = u"/";
+
+  bool operator==(const OperationSettings&) const = default;
 };
 
 // Gives `edit` every setting that decides which line carries which number,

@@ -1,5 +1,7 @@
 // The command line of brenlo: OPERATION [OPTIONS] [FILE...], parsed with
-// CLI11.
+// CLI11. The operations come from cli/operation_table.h, the help pages
+// from cli/help_layout.h; this is the wiring of the options and the checks
+// of what they say together.
 //
 // Each operation is a subcommand that accepts the options it reads (the
 // line-number and jump options for renumber, delete-numbers and check, the
@@ -25,6 +27,9 @@ namespace brenlo::cli {
 
 enum class ProgressMode { kAuto, kOn, kOff };
 
+// What the command line asks for. The defaults here and in
+// OperationSettings are the command line's: the parser starts from them and
+// the help shows them.
 struct CliOptions {
   OperationSettings settings;
   EncodingChoice encoding = EncodingChoice::kAuto;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli_testing.h"
+#include "cli/operation_table.h"
 
 namespace brenlo::cli {
 namespace {
@@ -38,6 +39,26 @@ CliOptions Parse(std::vector<std::string> args) {
   Parsed parsed = ParseArgs(std::move(args));
   EXPECT_EQ(parsed.status, std::nullopt) << parsed.err;
   return parsed.options;
+}
+
+// Every operation without options gets exactly the defaults of
+// OperationSettings and CliOptions: the parser starts from them and
+// converts them back, text options through UTF-8 included.
+TEST(OptionsTest, NoOptionsGiveTheDefaultSettings) {
+  const CliOptions defaults;
+  for (const OperationInfo& info : Operations()) {
+    SCOPED_TRACE(info.name);
+    const CliOptions o = Parse({info.name});
+    OperationSettings expected;
+    expected.operation = info.operation;
+    EXPECT_TRUE(o.settings == expected);
+    EXPECT_EQ(o.encoding, defaults.encoding);
+    EXPECT_EQ(o.progress, defaults.progress);
+    EXPECT_EQ(o.output, defaults.output);
+    EXPECT_EQ(o.inPlace, defaults.inPlace);
+    EXPECT_EQ(o.strict, defaults.strict);
+    EXPECT_EQ(o.jobs, defaults.jobs);
+  }
 }
 
 // What the setters receive: the defaults, and each option where it belongs.
