@@ -12,7 +12,6 @@
 
 #include "cli/file_io.h"
 #include "cli/file_job.h"
-#include "cli/worker_watch.h"
 
 namespace brenlo::cli {
 
@@ -105,23 +104,18 @@ int RunBatch(const CliOptions& options) {
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::vector<std::thread> pool;
-  {
-    // No library worker may start while these threads appear, or the watch
-    // of its launch would take one of them for the worker.
-    auto hold = WorkerWatch::HoldLaunches();
-    for (std::size_t t = 0; t < threads; ++t) {
-      pool.emplace_back([&] {
-        HostWindow host;
-        while (!stop) {
-          const std::size_t i = next++;
-          if (i >= inputs.size()) break;
-          JobResult result = RunJob(host, inputs[i], settings);
-          std::lock_guard<std::mutex> lock(mu);
-          results[i] = std::move(result);
-          ready.notify_all();
-        }
-      });
-    }
+  for (std::size_t t = 0; t < threads; ++t) {
+    pool.emplace_back([&] {
+      HostWindow host;
+      while (!stop) {
+        const std::size_t i = next++;
+        if (i >= inputs.size()) break;
+        JobResult result = RunJob(host, inputs[i], settings);
+        std::lock_guard<std::mutex> lock(mu);
+        results[i] = std::move(result);
+        ready.notify_all();
+      }
+    });
   }
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     std::unique_lock<std::mutex> lock(mu);

@@ -1,7 +1,8 @@
 // End-to-end tests of the brenlo program: each case runs the built binary in
 // a temporary folder, feeds its standard input, and checks what a user sees:
 // standard output byte for byte, standard error, the exit status and the
-// files on disk afterwards.
+// files on disk afterwards. (The usage errors are checked in-process, in
+// cli/options_test.cc; one of them runs here.)
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -13,26 +14,26 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "lineno/controls_testing.h"
-
-#ifndef BRENLO_CLI_PATH
-#error "BRENLO_CLI_PATH must name the brenlo binary"
-#endif
+#include "cli/cli_testing.h"
+#include "tests/support/jump_follower.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using brenlo::test::CliTest;
+using brenlo::test::Join;
+using brenlo::test::Launch;
+using brenlo::test::Outcome;
+using brenlo::test::Piped;
+using brenlo::test::Printable;
 
 // A small program with line numbers, a backward and a forward jump, a
 // comment line, an empty line, an indented line and tape marks.
@@ -47,179 +48,6 @@ const std::string kProgram =
     "N10 GOTO 30\r\n"
     "N30 m30\r\n"
     "%\r\n";
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-struct Launch {
-  std::string input;          // written to standard input
-  std::string stdinPath;      // instead: standard input opened from this file
-  std::string stdoutPath;     // instead of a pipe: standard output to this file
-  bool unprivileged = false;  // as root, run as nobody (permissions apply)
-  rlim_t fileSizeLimit = RLIM_INFINITY;
-  rlim_t addressSpaceLimit = RLIM_INFINITY;
-};
-
-Launch Piped(const std::string& input) {
-  Launch launch;
-  launch.input = input;
-  return launch;
-}
-
-std::string Printable(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c >= 0x20 && c < 0x7F && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-std::string Join(const std::vector<std::string>& args) {
-  std::string s;
-  for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
-  return s;
-}
-
-class CliTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    signal(SIGPIPE, SIG_IGN);
-    char name[] = "/tmp/brenlo-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-    chmod(dir_.c_str(), 0755);
-  }
-  void TearDown() override {
-    // Read-only folders of a case must become writable to be removed.
-    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
-      if (e.is_directory() && !e.is_symlink()) {
-        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add);
-      }
-    }
-    fs::remove_all(dir_);
-  }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& content, mode_t mode = 0644) const {
-    const std::string path = Path(name);
-    std::ofstream(path, std::ios::binary) << content;
-    chmod(path.c_str(), mode);
-  }
-
-  std::string Read(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  // The names in the folder, sorted: a temporary file left behind shows.
-  std::string Listing(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(sub.empty() ? dir_ : Path(sub))) {
-      names.push_back(e.path().filename());
-    }
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (const std::string& n : names) out += n + " ";
-    return out;
-  }
-
-  // Runs brenlo with `args` in the test folder.
-  Outcome Run(const std::vector<std::string>& args, const Launch& launch = {}) const {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
-      ADD_FAILURE() << "pipe: " << std::strerror(errno);
-      return {};
-    }
-    std::vector<std::string> argv0 = {BRENLO_CLI_PATH};
-    argv0.insert(argv0.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv0) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(dir_.c_str()) != 0) _exit(125);
-      int stdinFd = in[0];
-      if (!launch.stdinPath.empty()) stdinFd = open(launch.stdinPath.c_str(), O_RDONLY);
-      int stdoutFd = out[1];
-      if (!launch.stdoutPath.empty()) stdoutFd = open(launch.stdoutPath.c_str(), O_WRONLY);
-      if (stdinFd < 0 || stdoutFd < 0) _exit(125);
-      dup2(stdinFd, 0);
-      dup2(stdoutFd, 1);
-      dup2(err[1], 2);
-      if (launch.fileSizeLimit != RLIM_INFINITY) {
-        const rlimit limit{launch.fileSizeLimit, launch.fileSizeLimit};
-        setrlimit(RLIMIT_FSIZE, &limit);
-      }
-      if (launch.addressSpaceLimit != RLIM_INFINITY) {
-        const rlimit limit{launch.addressSpaceLimit, launch.addressSpaceLimit};
-        setrlimit(RLIMIT_AS, &limit);
-      }
-      if (launch.unprivileged && geteuid() == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(125);
-      }
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    Outcome outcome;
-    std::size_t written = 0;
-    int inFd = in[1];
-    if (launch.input.empty()) {
-      close(inFd);
-      inFd = -1;
-    }
-    bool outOpen = true, errOpen = true;
-    while (outOpen || errOpen) {
-      pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
-      if (poll(fds, inFd >= 0 ? 3 : 2, -1) < 0 && errno != EINTR) break;
-      char buf[65536];
-      for (int k = 0; k < 2; ++k) {
-        bool& open = k == 0 ? outOpen : errOpen;
-        if (!open || !(fds[k].revents & (POLLIN | POLLHUP))) continue;
-        const ssize_t r = read(fds[k].fd, buf, sizeof buf);
-        if (r <= 0) {
-          open = false;
-        } else {
-          (k == 0 ? outcome.out : outcome.err).append(buf, static_cast<std::size_t>(r));
-        }
-      }
-      if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
-        const ssize_t w = write(inFd, launch.input.data() + written, launch.input.size() - written);
-        if (w > 0) written += static_cast<std::size_t>(w);
-        if (w < 0 || written == launch.input.size()) {
-          close(inFd);
-          inFd = -1;
-        }
-      }
-    }
-    if (inFd >= 0) close(inFd);
-    close(out[0]);
-    close(err[0]);
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    outcome.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    return outcome;
-  }
-
-  std::string dir_;
-};
 
 struct OperationCase {
   std::vector<std::string> args;
@@ -1034,13 +862,13 @@ TEST_F(CliTest, AnInterruptedEditLeavesTheOldOrTheNewProgram) {
     Write("prog.nc", program);
     const int watch = inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_CREATE), 0);
+    ASSERT_GE(inotify_add_watch(watch, path().c_str(), IN_CREATE), 0);
     const pid_t pid = fork();
     if (pid == 0) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      if (chdir(dir_.c_str()) != 0) _exit(125);
+      if (chdir(path().c_str()) != 0) _exit(125);
       execl(BRENLO_CLI_PATH, BRENLO_CLI_PATH, "renumber", "-i", "prog.nc", nullptr);
       _exit(127);
     }
@@ -1070,91 +898,25 @@ TEST_F(CliTest, AnInterruptedEditLeavesTheOldOrTheNewProgram) {
     if (sig != SIGKILL) {
       EXPECT_EQ(Listing(), "prog.nc ");
     }
-    for (const auto& e : fs::directory_iterator(dir_)) {
+    for (const auto& e : fs::directory_iterator(path())) {
       if (e.path().filename() != "prog.nc") fs::remove(e.path());
     }
   }
 }
 
-struct UsageCase {
-  std::vector<std::string> args;
-  std::string message;
-};
-
+// A usage error as a user meets it: exit status 2, the message and where to
+// read on, nothing on standard output, and no file written, not even the
+// input that -o names. Every usage error is checked in-process, in
+// cli/options_test.cc.
 TEST_F(CliTest, UsageErrorsExitWithStatusTwo) {
   Write("a.nc", "N1\n");
   Write("b.nc", "N2\n");
-  const std::string ops =
-      "renumber, delete-numbers, check, comment, uncomment, skip, unskip, space, tab, compact, "
-      "upper, lower, delete-empty";
-  const UsageCase cases[] = {
-      {{}, "brenlo: name an operation: " + ops + " (see brenlo --help)\n"},
-      {{"frobnicate", "a.nc"},
-       "brenlo: unknown operation 'frobnicate'; the operations are " + ops + " (see brenlo --help)\n"},
-      {{"--bogus", "renumber"},
-       "brenlo: the operation comes first: brenlo OPERATION [OPTIONS] [FILE...] (see brenlo "
-       "--help)\n"},
-      {{"renumber", "--bogus", "a.nc"},
-       "brenlo: The following argument was not expected: --bogus (see brenlo renumber --help)\n"},
-      {{"upper", "--start", "5", "a.nc"},
-       "brenlo: The following argument was not expected: --start (see brenlo upper --help)\n"},
-      {{"renumber", "--start", "abc", "a.nc"},
-       "brenlo: --start: a decimal integer is needed, not 'abc' (see brenlo renumber --help)\n"},
-      {{"renumber", "--step", "0x10", "a.nc"},
-       "brenlo: --step: a decimal integer is needed, not '0x10' (see brenlo renumber --help)\n"},
-      {{"renumber", "--max", "99999999999", "a.nc"},
-       "brenlo: Could not convert: --max = 99999999999 (see brenlo renumber --help)\n"},
-      {{"renumber", "a.nc", "--start"}, "brenlo: --start: 1 required INT missing (see brenlo renumber --help)\n"},
-      {{"renumber", "--digits", "41", "a.nc"},
-       "brenlo: --digits: Value 41 not in range 0 to 40 (see brenlo renumber --help)\n"},
-      {{"upper", "--encoding", "utf-7", "a.nc"},
-       "brenlo: --encoding: utf-7 not in {auto,utf-8,latin1,utf-16le,utf-16be} (see brenlo "
-       "upper --help)\n"},
-      {{"comment", "--comment", "(((", "a.nc"},
-       "brenlo: --comment takes one character (a comment without a closing character) or two "
-       "(opening and closing), not '(((' (see brenlo comment --help)\n"},
-      {{"comment", "--comment", "", "a.nc"},
-       "brenlo: --comment takes one character (a comment without a closing character) or two "
-       "(opening and closing), not '' (see brenlo comment --help)\n"},
-      {{"skip", "--skip-mark", "\xF0\x9F\x94\xA7", "a.nc"},
-       "brenlo: --skip-mark holds a character above U+FFFF; the library works in 16-bit "
-       "characters, so give characters of the Basic Multilingual Plane (see brenlo skip "
-       "--help)\n"},
-      {{"skip", "--skip-mark", "\xE9", "a.nc"}, "brenlo: --skip-mark is not valid UTF-8 (see brenlo skip --help)\n"},
-      {{"renumber", "-o", "out.nc", "a.nc", "b.nc"},
-       "brenlo: -o writes the output of one input, but 2 were given; use -i to edit several "
-       "files in place (see brenlo renumber --help)\n"},
-      {{"renumber", "-o", "./a.nc", "a.nc"},
-       "brenlo: -o names the input itself (./a.nc); use -i to edit a file in place (see brenlo "
-       "renumber --help)\n"},
-      {{"renumber", "-o", "", "a.nc"}, "brenlo: -o needs the name of the file to write (see brenlo renumber --help)\n"},
-      {{"renumber", "-i", "-o", "out.nc", "a.nc"},
-       "brenlo: --output excludes --in-place (see brenlo renumber --help)\n"},
-      {{"renumber", "-i"},
-       "brenlo: -i edits files in place, so it needs FILE arguments (see brenlo renumber "
-       "--help)\n"},
-      {{"renumber", "-i", "-"}, "brenlo: -i cannot edit standard input (-) in place (see brenlo renumber --help)\n"},
-      {{"renumber", "-j", "-1", "a.nc"},
-       "brenlo: --jobs: Value -1 not in range 0 to 1024 (see brenlo renumber --help)\n"},
-      {{"renumber", "--progress", "--no-progress", "a.nc"},
-       "brenlo: --progress excludes --no-progress (see brenlo renumber --help)\n"},
-      {{"renumber", "--control", "bogus", "a.nc"},
-       "brenlo: --control: bogus not in {fanuc,haas,fanuc-lathe,haas-lathe,generic} (see "
-       "brenlo renumber --help)\n"},
-      {{"check", "--control"}, "brenlo: --control: 1 required NAME missing (see brenlo check --help)\n"},
-      {{"upper", "--control", "haas", "a.nc"},
-       "brenlo: The following argument was not expected: --control (see brenlo upper --help)\n"},
-      {{"check", "--strict", "a.nc"},
-       "brenlo: The following argument was not expected: --strict (see brenlo check --help)\n"},
-      {{"check", "-i", "a.nc"}, "brenlo: The following argument was not expected: -i (see brenlo check --help)\n"},
-  };
-  for (const UsageCase& c : cases) {
-    SCOPED_TRACE(Join(c.args));
-    const Outcome o = Run(c.args);
-    EXPECT_EQ(o.status, 2);
-    EXPECT_EQ(o.err, c.message);
-    EXPECT_EQ(o.out, "");
-  }
+  const Outcome o = Run({"renumber", "-o", "./a.nc", "a.nc"});
+  EXPECT_EQ(o.status, 2);
+  EXPECT_EQ(o.err,
+            "brenlo: -o names the input itself (./a.nc); use -i to edit a file in place (see brenlo "
+            "renumber --help)\n");
+  EXPECT_EQ(o.out, "");
   EXPECT_EQ(Listing(), "a.nc b.nc ");
   EXPECT_EQ(Read("a.nc"), "N1\n");
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace brenlo::cli {
 
@@ -65,6 +66,49 @@ std::size_t Utf8Sequence(const unsigned char* s, std::size_t avail, std::uint32_
   return 0;
 }
 
+// The code point of the surrogate pair `high`, `low`.
+constexpr std::uint32_t PairCodePoint(char16_t high, char16_t low) {
+  return 0x10000 + ((std::uint32_t{high} - 0xD800) << 10) + (low - 0xDC00u);
+}
+
+// Writes `cp` (at most U+10FFFF) as UTF-16 at `out`: one unit, or a
+// surrogate pair from U+10000 on. Returns the number of units.
+std::size_t PutUtf16(std::uint32_t cp, char16_t* out) {
+  if (cp < 0x10000) {
+    out[0] = static_cast<char16_t>(cp);
+    return 1;
+  }
+  cp -= 0x10000;
+  out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+  out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  return 2;
+}
+
+// Writes `cp` (no surrogate, at most U+10FFFF) as UTF-8 at `out`. Returns
+// the number of bytes, 1 to 4.
+std::size_t PutUtf8(std::uint32_t cp, unsigned char* out) {
+  if (cp < 0x80) {
+    out[0] = static_cast<unsigned char>(cp);
+    return 1;
+  }
+  if (cp < 0x800) {
+    out[0] = static_cast<unsigned char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  if (cp < 0x10000) {
+    out[0] = static_cast<unsigned char>(0xE0 | (cp >> 12));
+    out[1] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<unsigned char>(0xF0 | (cp >> 18));
+  out[1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
+  out[2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
+  out[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+  return 4;
+}
+
 bool IsValidUtf8(const unsigned char* s, std::size_t n) {
   std::size_t j = 0;
   while (j < n) {
@@ -93,10 +137,18 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-std::size_t BomBytes(TextFormat format) {
-  if (!format.bom) return 0;
-  return format.encoding == Encoding::kUtf8 ? 3 : 2;
+// The byte-order mark of `encoding`; latin1 has none.
+std::string_view ByteOrderMark(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kUtf8: return kUtf8Bom;
+    case Encoding::kUtf16Le: return kUtf16LeBom;
+    case Encoding::kUtf16Be: return kUtf16BeBom;
+    case Encoding::kLatin1: break;
+  }
+  return {};
 }
+
+std::size_t BomBytes(TextFormat format) { return format.bom ? ByteOrderMark(format.encoding).size() : 0; }
 
 // Block helpers. Each loops over exactly kBlock elements with no other
 // memory in play, so that the compiler turns it into vector code.
@@ -202,14 +254,8 @@ Status DecodeEightBit(const unsigned char* src, std::size_t count, std::size_t b
       }
       if (cp == 0) return NulError(base + j, lines);
       j += len;
-      if (cp >= 0x10000) {
-        cp -= 0x10000;
-        dst[i++] = static_cast<char16_t>(0xD800 + (cp >> 10));
-        dst[i++] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-      } else {
-        dst[i++] = static_cast<char16_t>(cp);
-        lines += cp == '\n';
-      }
+      lines += cp == '\n';
+      i += PutUtf16(cp, dst + i);
     }
   }
   dst[i] = 0;
@@ -265,15 +311,150 @@ Status Unencodable(char16_t c, Encoding encoding, std::size_t lineEnds) {
                        std::to_string(lineEnds + 1) + ", which UTF-8 cannot hold");
 }
 
+// One run of EncodeText: the text still to read and the bytes written.
+struct EncodeCursor {
+  const char16_t* p;      // the next unit to encode
+  std::size_t pos = 0;    // bytes written
+  std::size_t lines = 0;  // '\n' characters read
+};
+
+// Where an encoder's unit-by-unit step stopped.
+enum class Stop {
+  kBlockEnd,  // at the end of the block, or one unit past it (a pair)
+  kNul,       // at the text's NUL: the text is encoded
+  kRefused,   // at a unit the encoding cannot hold
+};
+
+// The encoders. Each has
+//   kWidest: the most bytes one unit takes (a pair takes 4 for 2 units);
+//   Block(units, out): the fast path for kBlock units before the NUL, in
+//     vector code. Returns the bytes written, or 0 when the block needs the
+//     unit-by-unit step (which then writes it again);
+//   Units(cursor, end, out): one unit at a time from cursor.p up to `end`
+//     or the NUL, committed to the cursor unit by unit.
+
+struct Latin1Encoder {
+  static constexpr std::size_t kWidest = 1;
+  static std::size_t Block(const char16_t* units, unsigned char* out) {
+    return Narrow(units, out) < 0x100u ? kBlock : 0;
+  }
+  static Stop Units(EncodeCursor& c, const char16_t* end, unsigned char* out) {
+    for (; c.p < end; ++c.p) {
+      const char16_t u = *c.p;
+      if (u == 0) return Stop::kNul;
+      if (u > 0xFF) return Stop::kRefused;
+      c.lines += u == '\n';
+      out[c.pos++] = static_cast<unsigned char>(u);
+    }
+    return Stop::kBlockEnd;
+  }
+};
+
+struct Utf8Encoder {
+  static constexpr std::size_t kWidest = 3;
+  // All ASCII: one byte a unit.
+  static std::size_t Block(const char16_t* units, unsigned char* out) {
+    return Narrow(units, out) < 0x80u ? kBlock : 0;
+  }
+  static Stop Units(EncodeCursor& c, const char16_t* end, unsigned char* out) {
+    for (; c.p < end; ++c.p) {
+      const char16_t u = *c.p;
+      if (u == 0) return Stop::kNul;
+      std::uint32_t cp = u;
+      if (IsSurrogate(u)) {
+        // A lone surrogate has no UTF-8 form. c.p[1] is at most the NUL.
+        if (!IsHighSurrogate(u) || !IsLowSurrogate(c.p[1])) return Stop::kRefused;
+        cp = PairCodePoint(u, c.p[1]);
+        ++c.p;  // the pair's second unit; the block's room allows one extra
+      }
+      c.lines += u == '\n';
+      c.pos += PutUtf8(cp, out + c.pos);
+    }
+    return Stop::kBlockEnd;
+  }
+};
+
+template <bool kBigEndian>
+struct Utf16Encoder {
+  static constexpr std::size_t kWidest = 2;
+  // Any units: UTF-16 holds them all.
+  static std::size_t Block(const char16_t* units, unsigned char* out) {
+    Split(units, out, kBigEndian);
+    return 2 * kBlock;
+  }
+  static Stop Units(EncodeCursor& c, const char16_t* end, unsigned char* out) {
+    for (; c.p < end; ++c.p) {
+      const char16_t u = *c.p;
+      if (u == 0) return Stop::kNul;
+      c.lines += u == '\n';
+      const unsigned char low = static_cast<unsigned char>(u & 0xFF);
+      const unsigned char high = static_cast<unsigned char>(u >> 8);
+      out[c.pos++] = kBigEndian ? high : low;
+      out[c.pos++] = kBigEndian ? low : high;
+    }
+    return Stop::kBlockEnd;
+  }
+};
+
+// Encodes the text from `c` to its NUL with `Encoder`, a block at a time.
+template <typename Encoder>
+Status EncodeWith(EncodeCursor c, Encoding encoding, BigBuffer& out, EncodedText* result) {
+  for (;;) {
+    // Room for a whole block first, so that the encoder checks nothing but
+    // the characters. The text's length is unknown until its NUL.
+    if (!Grow(out, c.pos + Encoder::kWidest * (kBlock + 1))) return OutOfMemory();
+    unsigned char* o = reinterpret_cast<unsigned char*>(out.data());
+    if (UnitsBeforeNul(c.p) == kBlock) {
+      const std::size_t written = Encoder::Block(c.p, o + c.pos);
+      if (written > 0) {
+        c.pos += written;
+        c.lines += CountNewlines(c.p);
+        c.p += kBlock;
+        continue;
+      }
+    }
+    switch (Encoder::Units(c, c.p + kBlock, o)) {
+      case Stop::kBlockEnd: break;
+      case Stop::kNul:
+        result->size = c.pos;
+        result->lineEnds = c.lines;
+        return Status::Ok();
+      case Stop::kRefused: return Unencodable(*c.p, encoding, c.lines);
+    }
+  }
+}
+
+// The names of --encoding, in the order the help lists them.
+struct ChoiceName {
+  const char* name;
+  EncodingChoice choice;
+};
+constexpr ChoiceName kChoiceNames[] = {{"auto", EncodingChoice::kAuto},
+                                       {"utf-8", EncodingChoice::kUtf8},
+                                       {"latin1", EncodingChoice::kLatin1},
+                                       {"utf-16le", EncodingChoice::kUtf16Le},
+                                       {"utf-16be", EncodingChoice::kUtf16Be}};
+
 }  // namespace
 
 std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name) {
-  if (name == "auto") return EncodingChoice::kAuto;
-  if (name == "utf-8") return EncodingChoice::kUtf8;
-  if (name == "latin1") return EncodingChoice::kLatin1;
-  if (name == "utf-16le") return EncodingChoice::kUtf16Le;
-  if (name == "utf-16be") return EncodingChoice::kUtf16Be;
+  for (const ChoiceName& c : kChoiceNames) {
+    if (name == c.name) return c.choice;
+  }
   return std::nullopt;
+}
+
+const char* EncodingChoiceName(EncodingChoice choice) {
+  for (const ChoiceName& c : kChoiceNames) {
+    if (choice == c.choice) return c.name;
+  }
+  return "?";
+}
+
+std::vector<std::string> EncodingChoiceNames() {
+  std::vector<std::string> names;
+  for (const ChoiceName& c : kChoiceNames) names.emplace_back(c.name);
+  return names;
 }
 
 const char* EncodingName(Encoding encoding) {
@@ -339,111 +520,41 @@ bool DecodeUtf8String(std::string_view utf8, std::u16string* out) {
     const std::size_t len = Utf8Sequence(s + j, utf8.size() - j, &cp);
     if (len == 0) return false;
     j += len;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out->push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-      out->push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out->push_back(static_cast<char16_t>(cp));
-    }
+    char16_t units[2];
+    out->append(units, PutUtf16(cp, units));
   }
   return true;
 }
 
+void AppendUtf8(std::u16string_view text, std::string* out) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t cp = text[i];
+    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      cp = PairCodePoint(text[i], text[i + 1]);
+      ++i;
+    } else if (IsSurrogate(text[i])) {
+      cp = 0xFFFD;
+    }
+    unsigned char bytes[4];
+    out->append(reinterpret_cast<const char*>(bytes), PutUtf8(cp, bytes));
+  }
+}
+
 Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, EncodedText* result) {
-  std::size_t pos = 0;
-  std::size_t lines = 0;
+  EncodeCursor cursor{text};
   if (format.bom) {
-    std::string_view mark = format.encoding == Encoding::kUtf8      ? kUtf8Bom
-                            : format.encoding == Encoding::kUtf16Le ? kUtf16LeBom
-                                                                    : kUtf16BeBom;
+    const std::string_view mark = ByteOrderMark(format.encoding);
     if (!Grow(out, mark.size())) return OutOfMemory();
     std::memcpy(out.data(), mark.data(), mark.size());
-    pos = mark.size();
+    cursor.pos = mark.size();
   }
-  // Bytes one code unit can take at most (a surrogate pair: 4 for 2 units).
-  const std::size_t widest = format.encoding == Encoding::kUtf8 ? 3 : format.encoding == Encoding::kLatin1 ? 1 : 2;
-  const bool bigEndian = format.encoding == Encoding::kUtf16Be;
-  const char16_t* p = text;
-  for (;;) {
-    // Room for a whole block first, so the inner loop checks nothing but the
-    // characters. The text's length is unknown until its NUL.
-    if (!Grow(out, pos + widest * (kBlock + 1))) return OutOfMemory();
-    unsigned char* o = reinterpret_cast<unsigned char*>(out.data());
-    // Fast path: a whole block before the NUL, all of it ASCII (for latin1:
-    // all below U+0100; for UTF-16: anything), converted with vector code.
-    if (UnitsBeforeNul(p) == kBlock) {
-      bool done = true;
-      if (format.encoding == Encoding::kUtf16Le || format.encoding == Encoding::kUtf16Be) {
-        Split(p, o + pos, bigEndian);
-        pos += 2 * kBlock;
-      } else if (Narrow(p, o + pos) < (format.encoding == Encoding::kUtf8 ? 0x80u : 0x100u)) {
-        pos += kBlock;
-      } else {
-        done = false;  // the slow path below writes the block again
-      }
-      if (done) {
-        lines += CountNewlines(p);
-        p += kBlock;
-        continue;
-      }
-    }
-    // Slow path: one unit at a time, up to the NUL or the end of the block.
-    const char16_t* blockEnd = p + kBlock;
-    switch (format.encoding) {
-      case Encoding::kLatin1:
-        for (; p < blockEnd; ++p) {
-          const char16_t c = *p;
-          if (c == 0) goto done;
-          if (c > 0xFF) return Unencodable(c, format.encoding, lines);
-          lines += c == '\n';
-          o[pos++] = static_cast<unsigned char>(c);
-        }
-        break;
-      case Encoding::kUtf8:
-        for (; p < blockEnd; ++p) {
-          const char16_t c = *p;
-          if (c < 0x80) {
-            if (c == 0) goto done;
-            lines += c == '\n';
-            o[pos++] = static_cast<unsigned char>(c);
-          } else if (c < 0x800) {
-            o[pos++] = static_cast<unsigned char>(0xC0 | (c >> 6));
-            o[pos++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-          } else if (c < 0xD800 || c > 0xDFFF) {
-            o[pos++] = static_cast<unsigned char>(0xE0 | (c >> 12));
-            o[pos++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-            o[pos++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-          } else if (c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-            const std::uint32_t cp = 0x10000 + ((std::uint32_t{c} - 0xD800) << 10) + (p[1] - 0xDC00u);
-            ++p;  // the pair's second unit; the block's room allows one extra
-            o[pos++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-            o[pos++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-            o[pos++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-            o[pos++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-          } else {
-            return Unencodable(c, format.encoding, lines);
-          }
-        }
-        break;
-      case Encoding::kUtf16Le:
-      case Encoding::kUtf16Be:
-        for (; p < blockEnd; ++p) {
-          const char16_t c = *p;
-          if (c == 0) goto done;
-          lines += c == '\n';
-          const unsigned char lo = static_cast<unsigned char>(c & 0xFF);
-          const unsigned char hi = static_cast<unsigned char>(c >> 8);
-          o[pos++] = bigEndian ? hi : lo;
-          o[pos++] = bigEndian ? lo : hi;
-        }
-        break;
-    }
+  switch (format.encoding) {
+    case Encoding::kLatin1: return EncodeWith<Latin1Encoder>(cursor, format.encoding, out, result);
+    case Encoding::kUtf8: return EncodeWith<Utf8Encoder>(cursor, format.encoding, out, result);
+    case Encoding::kUtf16Le: return EncodeWith<Utf16Encoder<false>>(cursor, format.encoding, out, result);
+    case Encoding::kUtf16Be: break;
   }
-done:
-  result->size = pos;
-  result->lineEnds = lines;
-  return Status::Ok();
+  return EncodeWith<Utf16Encoder<true>>(cursor, format.encoding, out, result);
 }
 
 }  // namespace brenlo::cli

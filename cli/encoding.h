@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/big_buffer.h"
 #include "cli/status.h"
@@ -32,6 +33,10 @@ enum class EncodingChoice { kAuto, kUtf8, kLatin1, kUtf16Le, kUtf16Be };
 
 // "auto", "utf-8", "latin1", "utf-16le", "utf-16be"; nullopt for others.
 std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name);
+// The name ParseEncodingChoice takes for `choice`.
+const char* EncodingChoiceName(EncodingChoice choice);
+// The names ParseEncodingChoice takes, in the order above.
+std::vector<std::string> EncodingChoiceNames();
 // The name a message uses: "UTF-8", "latin1", "UTF-16LE", "UTF-16BE".
 const char* EncodingName(Encoding encoding);
 
@@ -96,6 +101,18 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
 // Decodes a short UTF-8 string (a command-line argument) into UTF-16. False
 // when it is not valid UTF-8.
 bool DecodeUtf8String(std::string_view utf8, std::u16string* out);
+
+// Appends `text` to `out` as UTF-8, a lone surrogate as U+FFFD. For
+// messages and option values, which may quote a piece of a line cut through
+// a pair; a program's text goes through EncodeText, which refuses a lone
+// surrogate instead.
+void AppendUtf8(std::u16string_view text, std::string* out);
+
+// UTF-16 surrogates: a high one (U+D800 to U+DBFF) followed by a low one
+// (U+DC00 to U+DFFF) is one character above U+FFFF.
+constexpr bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 }  // namespace brenlo::cli
 

@@ -27,7 +27,7 @@ class EncodingSink : public ResultSink {
   EncodingSink(TextFormat format, BigBuffer& out, BackgroundCheck* check, Status (*refuse)(std::size_t))
       : format_(format), out_(out), check_(check), refuse_(refuse) {}
 
-  Status Take(const char16_t* text, std::size_t* lineEnds) override {
+  Status Take(const char16_t* text) override {
     if (check_ != nullptr) {
       Status checked = check_->Wait();
       if (!checked.ok()) return checked;
@@ -35,9 +35,7 @@ class EncodingSink : public ResultSink {
         return refuse_(check_->report().findings);
       }
     }
-    Status status = EncodeText(text, format_, out_, &encoded_);
-    *lineEnds = encoded_.lineEnds;
-    return status;
+    return EncodeText(text, format_, out_, &encoded_);
   }
 
   std::size_t size() const { return encoded_.size; }
@@ -122,17 +120,15 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   Status (*refuse)(std::size_t) = nullptr;
   if (settings.strict) refuse = op == Operation::kRenumber ? RefuseRenumbering : RefuseDeleting;
 
-  TextShape shape;
-  shape.lineEnds = text.lineEnds;
-  shape.lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
+  const std::size_t lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
 
   std::unique_ptr<ProgressBar> bar;
   if (ShowProgress(settings.progress, bytes.size)) {
-    bar = std::make_unique<ProgressBar>(DisplayName(input), shape.lines);
+    bar = std::make_unique<ProgressBar>(DisplayName(input), lines);
     if (!SendsProgress(settings.operation.operation)) bar->Start();
   }
   EncodingSink sink(format, bytes.buffer, check ? &*check : nullptr, refuse);
-  result.status = host.Run(settings.operation, text.text, shape, bar.get(), sink);
+  result.status = host.Run(settings.operation, text.text, lines, bar.get(), sink);
   if (check) {
     // Done by now when a result came; otherwise the check still reads the
     // input, which must outlive it.

@@ -26,8 +26,8 @@
 #include <string>
 
 #include "cli/big_buffer.h"
+#include "cli/host_window.h"
 #include "cli/options.h"
-#include "cli/run_operation.h"
 #include "cli/status.h"
 
 namespace brenlo::cli {

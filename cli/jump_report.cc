@@ -5,43 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "cli/worker_watch.h"
+#include "cli/encoding.h"
 
 namespace brenlo::cli {
 
 namespace {
-
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
-// Appends `text` as UTF-8; a lone surrogate becomes U+FFFD (a message quotes
-// at most a few dozen units of the line, and the cut may split a pair).
-void AppendUtf8(const std::basic_string<WCHAR>& text, std::string* out) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t cp = text[i];
-    if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-      out->push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-      out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-      out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out->push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-}
 
 // Walks the text forward to the lines the findings name (they come ordered
 // by line) and turns the library's columns, counted in 16-bit units, into
@@ -106,9 +74,6 @@ BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16
                                  const char* severity)
     : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity) {
   try {
-    // Started under the launch lock, so that no WorkerWatch of another job
-    // takes this thread for its library worker.
-    auto hold = WorkerWatch::HoldLaunches();
     thread_ = std::thread([this] { Check(); });
   } catch (const std::system_error&) {
     Check();

@@ -20,7 +20,7 @@
 #include <string>
 #include <thread>
 
-#include "cli/run_operation.h"
+#include "cli/operation.h"
 #include "cli/status.h"
 
 namespace brenlo::cli {

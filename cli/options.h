@@ -1,5 +1,7 @@
 // The command line of brenlo: OPERATION [OPTIONS] [FILE...], parsed with
-// CLI11.
+// CLI11. The operations come from cli/operation_table.h, the help pages
+// from cli/help_layout.h; this is the wiring of the options and the checks
+// of what they say together.
 //
 // Each operation is a subcommand that accepts the options it reads (the
 // line-number and jump options for renumber, delete-numbers and check, the
@@ -19,12 +21,15 @@
 #include <vector>
 
 #include "cli/encoding.h"
-#include "cli/run_operation.h"
+#include "cli/operation.h"
 
 namespace brenlo::cli {
 
 enum class ProgressMode { kAuto, kOn, kOff };
 
+// What the command line asks for. The defaults here and in
+// OperationSettings are the command line's: the parser starts from them and
+// the help shows them.
 struct CliOptions {
   OperationSettings settings;
   EncodingChoice encoding = EncodingChoice::kAuto;

@@ -2,23 +2,63 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "cli/cli_testing.h"
+#include "cli/operation_table.h"
 
 namespace brenlo::cli {
 namespace {
 
-CliOptions Parse(std::vector<std::string> args) {
+// What ParseCommandLine made of a command line ("brenlo" goes in front).
+struct Parsed {
+  CliOptions options;
+  std::optional<int> status;
+  std::string out;
+  std::string err;
+};
+
+Parsed ParseArgs(std::vector<std::string> args) {
   args.insert(args.begin(), "brenlo");
   std::vector<const char*> argv;
   for (const std::string& a : args) argv.push_back(a.c_str());
-  CliOptions options;
+  Parsed parsed;
   std::ostringstream out, err;
-  const std::optional<int> status = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &options, out, err);
-  EXPECT_EQ(status, std::nullopt) << err.str();
-  return options;
+  parsed.status = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &parsed.options, out, err);
+  parsed.out = out.str();
+  parsed.err = err.str();
+  return parsed;
+}
+
+CliOptions Parse(std::vector<std::string> args) {
+  Parsed parsed = ParseArgs(std::move(args));
+  EXPECT_EQ(parsed.status, std::nullopt) << parsed.err;
+  return parsed.options;
+}
+
+// Every operation without options gets exactly the defaults of
+// OperationSettings and CliOptions: the parser starts from them and
+// converts them back, text options through UTF-8 included.
+TEST(OptionsTest, NoOptionsGiveTheDefaultSettings) {
+  const CliOptions defaults;
+  for (const OperationInfo& info : Operations()) {
+    SCOPED_TRACE(info.name);
+    const CliOptions o = Parse({info.name});
+    OperationSettings expected;
+    expected.operation = info.operation;
+    EXPECT_TRUE(o.settings == expected);
+    EXPECT_EQ(o.encoding, defaults.encoding);
+    EXPECT_EQ(o.progress, defaults.progress);
+    EXPECT_EQ(o.output, defaults.output);
+    EXPECT_EQ(o.inPlace, defaults.inPlace);
+    EXPECT_EQ(o.strict, defaults.strict);
+    EXPECT_EQ(o.jobs, defaults.jobs);
+  }
 }
 
 // What the setters receive: the defaults, and each option where it belongs.
@@ -96,6 +136,97 @@ TEST(OptionsTest, ValuesReachTheSettings) {
                                                      {"lower", Operation::kLower},
                                                      {"delete-empty", Operation::kDeleteEmpty}};
   for (const auto& [name, op] : names) EXPECT_EQ(Parse({name}).settings.operation, op) << name;
+}
+
+std::string Join(const std::vector<std::string>& args) {
+  std::string s;
+  for (const std::string& a : args) s += (s.empty() ? "" : " ") + a;
+  return s;
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  std::string message;
+};
+
+// Every usage error: status 2, one line on the error stream that says what
+// is wrong and which help to read, nothing on the output stream.
+TEST(OptionsTest, UsageErrorsExitWithStatusTwo) {
+  const test::TestFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  folder.Write("a.nc", "N1\n");
+  const std::string ops =
+      "renumber, delete-numbers, check, comment, uncomment, skip, unskip, space, tab, compact, "
+      "upper, lower, delete-empty";
+  const UsageCase cases[] = {
+      {{}, "brenlo: name an operation: " + ops + " (see brenlo --help)\n"},
+      {{"frobnicate", "a.nc"},
+       "brenlo: unknown operation 'frobnicate'; the operations are " + ops + " (see brenlo --help)\n"},
+      {{"--bogus", "renumber"},
+       "brenlo: the operation comes first: brenlo OPERATION [OPTIONS] [FILE...] (see brenlo "
+       "--help)\n"},
+      {{"renumber", "--bogus", "a.nc"},
+       "brenlo: The following argument was not expected: --bogus (see brenlo renumber --help)\n"},
+      {{"upper", "--start", "5", "a.nc"},
+       "brenlo: The following argument was not expected: --start (see brenlo upper --help)\n"},
+      {{"renumber", "--start", "abc", "a.nc"},
+       "brenlo: --start: a decimal integer is needed, not 'abc' (see brenlo renumber --help)\n"},
+      {{"renumber", "--step", "0x10", "a.nc"},
+       "brenlo: --step: a decimal integer is needed, not '0x10' (see brenlo renumber --help)\n"},
+      {{"renumber", "--max", "99999999999", "a.nc"},
+       "brenlo: Could not convert: --max = 99999999999 (see brenlo renumber --help)\n"},
+      {{"renumber", "a.nc", "--start"}, "brenlo: --start: 1 required INT missing (see brenlo renumber --help)\n"},
+      {{"renumber", "--digits", "41", "a.nc"},
+       "brenlo: --digits: Value 41 not in range 0 to 40 (see brenlo renumber --help)\n"},
+      {{"upper", "--encoding", "utf-7", "a.nc"},
+       "brenlo: --encoding: utf-7 not in {auto,utf-8,latin1,utf-16le,utf-16be} (see brenlo "
+       "upper --help)\n"},
+      {{"comment", "--comment", "(((", "a.nc"},
+       "brenlo: --comment takes one character (a comment without a closing character) or two "
+       "(opening and closing), not '(((' (see brenlo comment --help)\n"},
+      {{"comment", "--comment", "", "a.nc"},
+       "brenlo: --comment takes one character (a comment without a closing character) or two "
+       "(opening and closing), not '' (see brenlo comment --help)\n"},
+      {{"skip", "--skip-mark", "\xF0\x9F\x94\xA7", "a.nc"},
+       "brenlo: --skip-mark holds a character above U+FFFF; the library works in 16-bit "
+       "characters, so give characters of the Basic Multilingual Plane (see brenlo skip "
+       "--help)\n"},
+      {{"skip", "--skip-mark", "\xE9", "a.nc"}, "brenlo: --skip-mark is not valid UTF-8 (see brenlo skip --help)\n"},
+      {{"renumber", "-o", "out.nc", "a.nc", "b.nc"},
+       "brenlo: -o writes the output of one input, but 2 were given; use -i to edit several "
+       "files in place (see brenlo renumber --help)\n"},
+      // The same file under two names: the check needs the file itself.
+      {{"renumber", "-o", folder.path() + "/./a.nc", folder.path() + "/a.nc"},
+       "brenlo: -o names the input itself (" + folder.path() +
+           "/./a.nc); use -i to edit a file in place (see brenlo renumber --help)\n"},
+      {{"renumber", "-o", "", "a.nc"}, "brenlo: -o needs the name of the file to write (see brenlo renumber --help)\n"},
+      {{"renumber", "-i", "-o", "out.nc", "a.nc"},
+       "brenlo: --output excludes --in-place (see brenlo renumber --help)\n"},
+      {{"renumber", "-i"},
+       "brenlo: -i edits files in place, so it needs FILE arguments (see brenlo renumber "
+       "--help)\n"},
+      {{"renumber", "-i", "-"}, "brenlo: -i cannot edit standard input (-) in place (see brenlo renumber --help)\n"},
+      {{"renumber", "-j", "-1", "a.nc"},
+       "brenlo: --jobs: Value -1 not in range 0 to 1024 (see brenlo renumber --help)\n"},
+      {{"renumber", "--progress", "--no-progress", "a.nc"},
+       "brenlo: --progress excludes --no-progress (see brenlo renumber --help)\n"},
+      {{"renumber", "--control", "bogus", "a.nc"},
+       "brenlo: --control: bogus not in {fanuc,haas,fanuc-lathe,haas-lathe,generic} (see "
+       "brenlo renumber --help)\n"},
+      {{"check", "--control"}, "brenlo: --control: 1 required NAME missing (see brenlo check --help)\n"},
+      {{"upper", "--control", "haas", "a.nc"},
+       "brenlo: The following argument was not expected: --control (see brenlo upper --help)\n"},
+      {{"check", "--strict", "a.nc"},
+       "brenlo: The following argument was not expected: --strict (see brenlo check --help)\n"},
+      {{"check", "-i", "a.nc"}, "brenlo: The following argument was not expected: -i (see brenlo check --help)\n"},
+  };
+  for (const UsageCase& c : cases) {
+    SCOPED_TRACE(Join(c.args));
+    const Parsed o = ParseArgs(c.args);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_EQ(o.out, "");
+  }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/run_operation.h"
+#include "cli/host_window.h"
 
 namespace brenlo::cli {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
-#include "lineno/controls_testing.h"
 #include "lineno/findings_testing.h"
 #include "lineno/lineno_testing.h"
+#include "tests/support/jump_follower.h"
 #include "tests/support/text.h"
 
 namespace brenlo::test {

@@ -9,8 +9,8 @@
 //   * a jump is the digits after the first ‹GOTO› and its spaces, and, in a
 //     line holding a declared block word outside comments, every one-letter
 //     word with one of the form's addresses and a value of plain digits.
-#ifndef BRENLO_LINENO_CONTROLS_TESTING_H_
-#define BRENLO_LINENO_CONTROLS_TESTING_H_
+#ifndef BRENLO_TESTS_SUPPORT_JUMP_FOLLOWER_H_
+#define BRENLO_TESTS_SUPPORT_JUMP_FOLLOWER_H_
 
 #include <gtest/gtest.h>
 
@@ -179,4 +179,4 @@ class JumpFollower {
 
 }  // namespace brenlo::test
 
-#endif  // BRENLO_LINENO_CONTROLS_TESTING_H_
+#endif  // BRENLO_TESTS_SUPPORT_JUMP_FOLLOWER_H_

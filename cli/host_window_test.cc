@@ -1,4 +1,4 @@
-#include "cli/run_operation.h"
+#include "cli/host_window.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,8 @@ using brenlo::test::Show;
 
 class CopySink : public ResultSink {
  public:
-  Status Take(const char16_t* text, std::size_t* lineEnds) override {
+  Status Take(const char16_t* text) override {
     result = text;
-    *lineEnds = 0;
-    for (char16_t c : result) *lineEnds += c == u'\n';
     ++calls;
     return Status::Ok();
   }
@@ -35,11 +33,10 @@ class CountingProgress : public ProgressListener {
   int ticks = 0;
 };
 
-TextShape ShapeOf(const std::u16string& text) {
-  TextShape shape;
-  for (char16_t c : text) shape.lineEnds += c == u'\n';
-  shape.lines = shape.lineEnds + (!text.empty() && text.back() != u'\n' ? 1 : 0);
-  return shape;
+std::size_t LinesOf(const std::u16string& text) {
+  std::size_t lines = !text.empty() && text.back() != u'\n' ? 1 : 0;
+  for (char16_t c : text) lines += c == u'\n';
+  return lines;
 }
 
 OperationSettings Settings(Operation op) {
@@ -78,13 +75,13 @@ const Case kCases[] = {
 
 // Every operation, on one window one after another: the result the sink
 // took, once, and stale ticks of one run never reach the next.
-TEST(RunOperationTest, EveryOperationDeliversItsResultOnce) {
+TEST(HostWindowTest, EveryOperationDeliversItsResultOnce) {
   HostWindow host;
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.operation));
     CopySink sink;
     CountingProgress progress;
-    Status status = host.Run(Settings(c.operation), kInput.c_str(), ShapeOf(kInput), &progress, sink);
+    Status status = host.Run(Settings(c.operation), kInput.c_str(), LinesOf(kInput), &progress, sink);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(Show(sink.result), Show(c.output));
     EXPECT_EQ(sink.calls, 1);
@@ -96,7 +93,7 @@ TEST(RunOperationTest, EveryOperationDeliversItsResultOnce) {
 
 // The bar's count of the ticks to come matches what the workers send, so a
 // bar reaches its last step exactly when the work is done.
-TEST(RunOperationTest, ProgressTicksAreTheCountTheBarExpects) {
+TEST(HostWindowTest, ProgressTicksAreTheCountTheBarExpects) {
   HostWindow host;
   for (const std::size_t lines : {1u, 2u, 99u, 100u, 101u, 250u, 10000u}) {
     SCOPED_TRACE(lines);
@@ -105,7 +102,7 @@ TEST(RunOperationTest, ProgressTicksAreTheCountTheBarExpects) {
     for (Operation op : {Operation::kRenumber, Operation::kDeleteNumbers}) {
       CopySink sink;
       CountingProgress progress;
-      ASSERT_TRUE(host.Run(Settings(op), text.c_str(), ShapeOf(text), &progress, sink).ok());
+      ASSERT_TRUE(host.Run(Settings(op), text.c_str(), LinesOf(text), &progress, sink).ok());
       EXPECT_EQ(static_cast<std::size_t>(progress.ticks), ProgressBar::ExpectedTicks(lines));
     }
   }
@@ -113,18 +110,20 @@ TEST(RunOperationTest, ProgressTicksAreTheCountTheBarExpects) {
 
 // Storage that runs out at any allocation of any operation: the run either
 // gives the whole, right result or fails with the message; it never waits
-// for a result that cannot come, and never takes a partial text.
-TEST(RunOperationTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
+// for a result that cannot come, and never takes a partial text (the
+// failure notice replaces DeleteLineNo's).
+TEST(HostWindowTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
   HostWindow host;
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.operation));
     int failures = 0;
-    for (long passes = 0; passes < 40; ++passes) {
+    bool whole = false;
+    for (long passes = 0; passes < 200 && !whole; ++passes) {
       SCOPED_TRACE(passes);
       CopySink sink;
       const long failedBefore = testing::FailedAllocations();
       testing::FailAllocationAfter(passes);
-      Status status = host.Run(Settings(c.operation), kInput.c_str(), ShapeOf(kInput), nullptr, sink);
+      Status status = host.Run(Settings(c.operation), kInput.c_str(), LinesOf(kInput), nullptr, sink);
       testing::ClearAllocationFailure();
       ASSERT_TRUE(testing::WaitForWorkersIdle(20000));
       const bool failed = testing::FailedAllocations() != failedBefore;
@@ -132,12 +131,14 @@ TEST(RunOperationTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
         ++failures;
         EXPECT_FALSE(status.ok());
         EXPECT_EQ(status.message(), kNoResult);
+        EXPECT_EQ(sink.calls, 0) << "a partial text reached the sink";
       } else {
         ASSERT_TRUE(status.ok()) << status.message();
         EXPECT_EQ(Show(sink.result), Show(c.output));
-        break;  // every allocation of the operation has been failed once
+        whole = true;  // every allocation of the operation has been failed once
       }
     }
+    EXPECT_TRUE(whole) << "no pass ran without a failure";
     EXPECT_GT(failures, 0) << "the operation allocates, so some pass must fail";
   }
 }

@@ -1,4 +1,4 @@
-#include "cli/controls.h"
+#include "cli/control_presets.h"
 
 namespace brenlo::cli {
 
@@ -43,6 +43,13 @@ std::optional<Control> ParseControl(std::string_view name) {
     if (name == info.name) return info.control;
   }
   return std::nullopt;
+}
+
+const char* ControlName(Control control) {
+  for (const ControlInfo& info : kControls) {
+    if (control == info.control) return info.name;
+  }
+  return "?";
 }
 
 std::vector<std::string> ControlNames() {

@@ -1,0 +1,124 @@
+#include "cli/host_window.h"
+
+#include <climits>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace brenlo::cli {
+
+static_assert(std::is_same_v<WCHAR, char16_t>, "the host passes UTF-16 text as char16_t");
+
+namespace {
+
+Status NoResult() {
+  return Status::Error(
+      "the operation ended without a result, most likely for lack of memory; the file was "
+      "left as it was. Free some memory and try again");
+}
+
+int Clamp(std::size_t n) { return n > INT_MAX ? INT_MAX : static_cast<int>(n); }
+
+// True for the operations that start a library worker and report only by
+// message.
+bool RunsOnWorker(Operation op) {
+  return op == Operation::kRenumber || op == Operation::kDeleteNumbers || op == Operation::kTab ||
+         op == Operation::kCompact;
+}
+
+// Sets `edit` up for `s.operation` and calls it: a worker operation returns
+// once its worker has started, a synchronous one once its result was
+// handled. Returns the library's status code; throws std::bad_alloc where
+// the library does.
+int Call(CTextEdit& edit, const OperationSettings& s, const char16_t* text, std::size_t lines) {
+  switch (s.operation) {
+    case Operation::kRenumber:
+      edit.InitMapTables();
+      ApplyLineNumberSettings(edit, s);
+      edit.SetCodeLienCount(Clamp(lines));
+      return edit.AddLineNo(text);
+    case Operation::kDeleteNumbers:
+      edit.InitMapTables();
+      // Deleting reads the address, keyword, forms and block-skip
+      // settings of these, and none of the numbering ones.
+      ApplyLineNumberSettings(edit, s);
+      edit.SetCodeLienCount(Clamp(lines));
+      return edit.DeleteLineNo(text);
+    case Operation::kTab: return edit.NormalMode(text);
+    case Operation::kCompact: return edit.CompactMode(text);
+    case Operation::kComment:
+      edit.SetCommentChar(s.commentOpen, s.commentClose, s.commentHasClose);
+      return edit.AddComment(text);
+    case Operation::kUncomment:
+      edit.SetCommentChar(s.commentOpen, s.commentClose, s.commentHasClose);
+      return edit.DeleteComment(text);
+    case Operation::kSkip: edit.SetSkipChar(s.skipMark.c_str()); return edit.AddSkipChar(text);
+    case Operation::kUnskip: edit.SetSkipChar(s.skipMark.c_str()); return edit.DeleteSkipChar(text);
+    case Operation::kSpace: return edit.AddSpaceChar_NOMT(text);
+    case Operation::kUpper: return edit.MakeUpperChar(text);
+    case Operation::kLower: return edit.MakeLowerChar(text);
+    case Operation::kDeleteEmpty: return edit.DeleteEmptyLine(text);
+    case Operation::kCheck: break;  // excluded by REQUIRES: no result text to wait for
+  }
+  return -1;
+}
+
+}  // namespace
+
+HostWindow::HostWindow() : window_(*this) {}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // Messages outside a run, or after its result (posted ticks), are stale.
+  if (run_.sink == nullptr || run_.done) return;
+  switch (msg) {
+    case WM_TEXTEDIT_BEGIN:
+      if (run_.progress != nullptr) run_.progress->OnBegin();
+      break;
+    case WM_TEXTEDIT_PROGRESS:
+      if (run_.progress != nullptr) run_.progress->OnTick();
+      break;
+    case WM_TEXTEDIT_RESULT:
+      if (wParam == TEXTEDIT_RESULT_TEXT) {
+        run_.done = true;
+        run_.status = run_.sink->Take(reinterpret_cast<const char16_t*>(lParam));
+      } else if (wParam == TEXTEDIT_RESULT_FAILED) {
+        run_.done = true;
+        run_.status = NoResult();
+      }
+      break;
+    default: break;
+  }
+}
+
+Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::size_t lines, ProgressListener* progress,
+                       ResultSink& sink) {
+  if (window_.hwnd() == nullptr) return Status::Error("no host window could be created");
+  last_.reset();
+  last_ = std::make_unique<CTextEdit>();
+  CTextEdit& edit = *last_;
+  edit.SetHWnd(window_.hwnd());
+  edit.SetFailureNotice(true);
+  run_ = Current{};
+  run_.sink = &sink;
+  if (SendsProgress(s.operation)) run_.progress = progress;
+
+  int code = -1;
+  try {
+    code = Call(edit, s, text, lines);
+  } catch (const std::bad_alloc&) {
+    code = -1;  // a synchronous operation ran out of storage and sent nothing
+  }
+  // A worker sends its result or the failure notice; when no thread could
+  // start, the notice came during the call already.
+  if (code == 0 && RunsOnWorker(s.operation)) window_.PumpUntil(run_.done);
+  // Ticks that a worker posted before its result wait behind it; drop them
+  // now, so that they cannot reach the next run.
+  if (run_.done) window_.DispatchPending();
+  Status status = run_.done ? std::move(run_.status) : NoResult();
+  run_ = Current{};
+  return status;
+}
+
+}  // namespace brenlo::cli
