@@ -383,6 +383,32 @@ class BRENLO_API CTextEdit {
   //     line whose comments nest or do not close as it is (CheckComments
   //     names those lines). The spacing modes and CompactMode leave the text
   //     inside comments as it is.
+  //     In detail, with a closing character in use AddComment turns a line
+  //     without comment characters into ‹(G1 X1)›, and a line whose
+  //     comments are flat and closed into an empty comment followed by each
+  //     code stretch in a comment of its own and each comment as it is:
+  //     ‹G1 X1 (CUT) M8› becomes ‹()(G1 X1 )(CUT)( M8)›, which a control
+  //     with or without nested comments reads as comments alone.
+  //     DeleteComment takes back exactly these two forms, of whole lines, and
+  //     nothing else: ‹G00 Z5 (SAFE)› stays as it is. Without a closing
+  //     character AddComment puts the opening character in front of every
+  //     line and DeleteComment takes one off the start of a line. Lines are
+  //     AddComment's: "\r\n", a lone '\r' and a '\n' each end one. A
+  //     program line that begins with the opening character itself (a style
+  //     such as ‹%›) is commented like any other line, so that it comes back.
+  //     AddSkipChar puts the skip string before each line, except where a
+  //     control would read it together with what follows as another mark: a
+  //     mark that takes a level digit goes behind the number word of a line
+  //     whose first non-blank character is a digit (‹10 G01› becomes
+  //     ‹10 /G01›, ‹10 5X› becomes ‹10/ 5X›). A level digit belongs to a
+  //     mark that ends in ‹/› and does not begin with a digit. A skip string
+  //     that holds a '\n' before its end is never read, so neither operation
+  //     changes anything with it.
+  //     Comments are read as a control without nested comments reads them:
+  //     from the opening character to the first closing character, or to the
+  //     line's end ('\r' or '\n') without one or when it does not close.
+  //     NormalMode posts one tick per comment. InternalAddSpaceChar reads no
+  //     field and keeps the plain rule.
   // The output is still sized before the run or grows safely, and nothing
   // is allocated per line.
   void SetProgramAware(bool on);
@@ -402,8 +428,12 @@ class BRENLO_API CTextEdit {
 
   // The lines that AddComment, with the program-aware reading on, leaves as
   // they are because their comments nest or do not close (kNestedComment),
-  // ordered by line. Empty without the program-aware reading (AddComment
-  // then wraps every line). Same threads and failures as CheckJumps.
+  // ordered by line, one finding per line at column 1; lines are counted as
+  // AddComment splits them ("\r\n", a lone '\r' and a '\n' each end one),
+  // and the message names the character at fault and its column. Empty
+  // without the program-aware reading (AddComment then wraps every line)
+  // and without a closing character (every line can be commented). Same
+  // threads and failures as CheckJumps.
   std::vector<JumpFinding> CheckComments(const WCHAR* text) const;
 
  private:

@@ -149,10 +149,12 @@ struct TextMeasure {
   std::size_t lineEnds = 0;  // characters from 8 to 15
 };
 
+// The characters that MeasureLineEnds counts: 8 to 15, one test.
+inline bool CountsAsLineEnd(WCHAR c) { return (static_cast<unsigned>(c) & 0xFFF8u) == 8u; }
+
 inline TextMeasure MeasureLineEnds(const WCHAR* text) {
   TextMeasure measure;
-  measure.length = ScanToNul(
-      text, [](WCHAR c) -> std::size_t { return (static_cast<unsigned>(c) & 0xFFF8u) == 8u; }, &measure.lineEnds);
+  measure.length = ScanToNul(text, [](WCHAR c) -> std::size_t { return CountsAsLineEnd(c); }, &measure.lineEnds);
   return measure;
 }
 

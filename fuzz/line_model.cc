@@ -25,6 +25,14 @@ std::vector<Line> SplitLines(const Text& text) {
   return lines;
 }
 
+bool IsProgramStart(const Text& content) {
+  std::size_t i = 0;
+  while (i < content.size() && IsSpaceNotEol(content[i])) ++i;
+  if (i == content.size()) return false;
+  if (content[i] == u'%') return true;
+  return (content[i] == u'O' || content[i] == u':') && i + 1 < content.size() && IsDigit(content[i + 1]);
+}
+
 long long DigitsValue(const Text& text, std::size_t begin, std::size_t end) {
   long long value = 0;
   for (std::size_t i = begin; i < end; ++i) value = std::min<long long>(value * 10 + (text[i] - u'0'), INT_MAX);

@@ -1,9 +1,12 @@
 // Fuzz target: the word spacing modes: InternalAddSpaceChar,
 // AddSpaceChar_NOMT (which runs AddSpaceChar's worker), and the workers of
-// NormalMode and CompactMode, called directly. The settings line is not
-// read; these operations have no settings.
+// NormalMode and CompactMode, called directly.
 //
-// Checked for every text:
+// Settings line: opening|closing|closing in use (0 or 1), the comment
+// style of the program-aware reading, as for the comments target; the
+// default reading does not read it.
+//
+// Checked for every text, by default:
 //   * the spacing rule: the result is the text with one separator (a space,
 //     or a tab for NormalMode) behind every number run (digits, '+', '-',
 //     '.') that is followed by something other than whitespace, the end of
@@ -16,13 +19,25 @@
 //   * CompactMode drops every run of blanks (whitespace but '\r' and '\n')
 //     except one between two letters, which stays whole, and changes
 //     nothing in its own result.
+// And with the program-aware reading (a comment runs to its closing
+// character, or to the line's end without one or when it does not close):
+//   * the spacing modes never change a character inside a comment: the same
+//     rules as above hold for the code between comments, whose neighbours
+//     are the characters next to it, and every comment is copied as it is,
+//     so the result holds the text's comments unchanged and in order;
+//   * NormalMode posts one tick per token, a comment being one token;
+//   * InternalAddSpaceChar, which reads no field of the object, keeps the
+//     plain rule.
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/char_class.h"
+#include "fuzz/comment_model.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_ops.h"
 #include "transforms/workers.h"
@@ -76,17 +91,93 @@ bool IsCompactForm(const Text& text, const Text& compact) {
   return compact == expected;
 }
 
-void CheckInternalAddSpaceChar(const FuzzInput& input, const Text& expected) {
+// The spaced form with the program-aware reading: the spacing rule on the
+// characters outside comments, comments as they are.
+Text AwareSpaced(const Text& text, const std::vector<int>& mask, WCHAR separator) {
+  Text out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    const WCHAR next = At(text, i + 1);
+    if (mask[i] == 0 && IsNumberChar(text[i]) && !IsNumberChar(next) && !IsWhitespace(next)) out += separator;
+  }
+  return out;
+}
+
+// Tokens with the program-aware reading: the tokens of the code, none
+// running on across a comment, and one per comment.
+int AwareTokens(const Text& text, const std::vector<int>& mask) {
+  auto kind = [](WCHAR c) { return IsNumberChar(c) ? 1 : IsLetter(c) ? 2 : 0; };
+  int tokens = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (mask[i] == 1) ++tokens;
+    if (mask[i] != 0) continue;
+    if (i == 0 || mask[i - 1] != 0 || kind(text[i]) == 0 || kind(text[i]) != kind(text[i - 1])) ++tokens;
+  }
+  return tokens;
+}
+
+// CompactMode's form with the program-aware reading: blank runs of the code
+// between two letters stay, comments as they are.
+Text AwareCompact(const Text& text, const std::vector<int>& mask) {
+  Text out;
+  for (std::size_t i = 0; i < text.size();) {
+    if (mask[i] != 0 || !IsSpaceNotEol(text[i])) {
+      out += text[i++];
+      continue;
+    }
+    const std::size_t run = i;
+    while (i < text.size() && mask[i] == 0 && IsSpaceNotEol(text[i])) ++i;
+    if (run > 0 && IsLetter(text[run - 1]) && IsLetter(At(text, i))) out.append(text, run, i - run);
+  }
+  return out;
+}
+
+void CheckInternalAddSpaceChar(const FuzzInput& input, const Text& expected, CTextEdit& edit) {
   const std::size_t n = input.text.size();
   const std::unique_ptr<WCHAR[]> src(new WCHAR[n + 1]);
   std::copy(input.text.begin(), input.text.end(), src.get());
   src[n] = 0;
   const std::size_t bound = n + (n + 1) / 2 + 1;
   const std::unique_ptr<WCHAR[]> dst(new WCHAR[bound]);
-  CTextEdit edit;
   Expect(edit.InternalAddSpaceChar(src.get(), dst.get()) == 0, "InternalAddSpaceChar: status not 0", input);
   // The NUL is inside the bound, or the read below is reported.
   ExpectText("InternalAddSpaceChar writes what AddSpaceChar_NOMT sends", input, expected, Text(dst.get()));
+}
+
+void CheckProgramAware(FuzzHost& host, const FuzzInput& input, const Text& plainSpaced) {
+  const auto edit = std::make_unique<CTextEdit>();
+  edit->SetHWnd(host.hwnd());
+  const CommentStyle style = ReadCommentStyle(input, 0);
+  UseCommentStyle(*edit, style);
+  edit->SetProgramAware(true);
+  const Text& text = input.text;
+  const std::vector<int> mask = CommentMask(text, style);
+  const std::vector<Text> comments = CommentsOf(text, style);
+  // Separators and dropped blanks are whitespace: unless a comment
+  // character is whitespace too, they leave the reading of comments alone.
+  const bool readable = !IsWhitespace(style.open) && !(style.hasClose && IsWhitespace(style.close));
+
+  const Text spaced = RunOperation(host, *edit, &CTextEdit::AddSpaceChar_NOMT, "AddSpaceChar_NOMT", text, input);
+  ExpectText("program-aware AddSpaceChar_NOMT spaces the code between comments", input, AwareSpaced(text, mask, u' '),
+             spaced);
+  if (readable) {
+    Expect(CommentsOf(spaced, style) == comments, "program-aware AddSpaceChar_NOMT changed a comment", input);
+  }
+
+  const Text tabbed = RunWorkerProc(host, *edit, &NormalModeThreadProc, "NormalModeThreadProc", text, input,
+                                    /*posts=*/true);
+  ExpectText("program-aware NormalMode tabs the code between comments", input, AwareSpaced(text, mask, u'\t'), tabbed);
+  const auto ticks = std::count(host.trace().begin(), host.trace().end(), 'P');
+  Expect(ticks == AwareTokens(text, mask) && ticks + 1 == static_cast<long>(host.trace().size()),
+         "program-aware NormalMode: messages " + host.trace() + ", not one tick per token (" +
+             std::to_string(AwareTokens(text, mask)) + ") and the result",
+         input);
+
+  const Text compact = RunWorkerProc(host, *edit, &CompactModeThreadProc, "CompactModeThreadProc", text, input);
+  ExpectText("program-aware CompactMode compacts the code between comments", input, AwareCompact(text, mask), compact);
+  if (readable) Expect(CommentsOf(compact, style) == comments, "program-aware CompactMode changed a comment", input);
+
+  CheckInternalAddSpaceChar(input, plainSpaced, *edit);
 }
 
 void Check(const FuzzInput& input) {
@@ -101,7 +192,7 @@ void Check(const FuzzInput& input) {
   Expect(host.trace() == "R", "AddSpaceChar_NOMT: messages " + host.trace() + ", not R", input);
   ExpectText("AddSpaceChar_NOMT changes nothing in its own result", input, spaced,
              RunOperation(host, *edit, &CTextEdit::AddSpaceChar_NOMT, "AddSpaceChar_NOMT", spaced, input));
-  CheckInternalAddSpaceChar(input, spaced);
+  CheckInternalAddSpaceChar(input, spaced, *edit);
 
   const Text tabbed = RunWorkerProc(host, *edit, &NormalModeThreadProc, "NormalModeThreadProc", text, input,
                                     /*posts=*/true);
@@ -118,6 +209,8 @@ void Check(const FuzzInput& input) {
   Expect(host.trace() == "R", "CompactMode: messages " + host.trace() + ", not R", input);
   ExpectText("CompactMode changes nothing in its own result", input, compact,
              RunWorkerProc(host, *edit, &CompactModeThreadProc, "CompactModeThreadProc", compact, input));
+
+  CheckProgramAware(host, input, spaced);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
-// AddComment and DeleteComment: every line into a comment, and every comment
-// character out again. Both run on the caller's thread and deliver their
-// result before they return.
+// AddComment and DeleteComment: every line into a comment, and back. Both
+// run on the caller's thread and deliver their result before they return.
+//
+// By default AddComment wraps every line and DeleteComment drops every
+// comment character. With the program-aware reading they write the forms of
+// comment_forms.h instead, line by line, so that uncommenting gives back
+// exactly what commenting was given.
 
 #include <cstring>
 #include <string>
@@ -9,57 +13,105 @@
 #include "engine/allocation.h"
 #include "engine/frames.h"
 #include "engine/text_scan.h"
+#include "transforms/comment_forms.h"
+#include "transforms/comment_reading.h"
+
+namespace {
+
+using brenlo::transforms::CommentLine;
+using brenlo::transforms::CommentStyle;
+
+WCHAR* CopyLineEnd(const CommentLine& line, WCHAR* out) {
+  for (const WCHAR* p = line.contentEnd; p != line.next; ++p) *out++ = *p;
+  return out;
+}
+
+}  // namespace
 
 // A line's content ends at a '\r', at a '\n' (also one that no '\r'
 // precedes, so that every line of an LF program becomes a comment of its
-// own) or at the NUL. The opening character goes before the content, the
-// closing one (when the style has one) after it, before the line end, so
-// "\r\n" stays the last thing of the line. Nothing follows a line end that
-// ends the text.
+// own) or at the NUL (comment_reading.h, SplitCommentLine). The opening
+// character goes before the content, the closing one (when the style has
+// one) after it, before the line end, so "\r\n" stays the last thing of the
+// line. Nothing follows a line end that ends the text.
 int CTextEdit::AddComment(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const WCHAR open = m_chCommentStart;
-  const WCHAR close = m_chCommentEnd;
-  const bool hasClose = m_bCommentEnd;
+  const CommentStyle style = brenlo::transforms::CommentStyleOf(*this);
+  // The program-aware forms with a closing character grow a line by at
+  // most 4 characters plus 2 per comment in it (comment_forms.h), so their
+  // bound counts the opening characters along with the line ends.
+  const bool forms = m_bProgramAware && style.hasClose;
 
-  // The length and the bound of the line ends come from one scan.
-  const brenlo::TextMeasure measure = brenlo::MeasureLineEnds(text);
+  // The length and the bound of the added characters come from one scan.
+  brenlo::TextMeasure measure;
+  if (forms) {
+    measure.length = brenlo::ScanToNul(
+        text, [open = style.open](WCHAR c) -> std::size_t { return brenlo::CountsAsLineEnd(c) || c == open; },
+        &measure.lineEnds);
+  } else {
+    measure = brenlo::MeasureLineEnds(text);
+  }
   const std::size_t n = measure.length;
+  const std::size_t count = measure.lineEnds;
   const WCHAR* const end = text + n;
   // Every line but the last ends in a '\r' or '\n' of its own, so a bound
   // on those plus one bounds the line count.
-  const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
+  const std::size_t lines = n == 0 ? 0 : count + 1;
+  const std::size_t perLine = forms ? 4 : style.hasClose ? 2 : 1;
   // One block sized once; each line's content goes in with one copy.
-  brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * (hasClose ? 2 : 1) + 1);
+  brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * perLine + 1);
   WCHAR* out = block.get();
 
-  const WCHAR* p = text;
-  while (p != end) {
-    const WCHAR* contentEnd = brenlo::FindFirstOf(p, end, u'\r', u'\n');
-    const std::size_t content = static_cast<std::size_t>(contentEnd - p);
-    *out++ = open;
-    std::memcpy(out, p, content * sizeof(WCHAR));
-    out += content;
-    if (hasClose) *out++ = close;
-    p = contentEnd;  // at a line end or at the NUL
-    if (*p == u'\r') *out++ = *p++;
-    if (*p == u'\n') *out++ = *p++;
+  const bool aware = m_bProgramAware;
+  for (const WCHAR* p = text; p != end;) {
+    const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
+    if (aware) {
+      out = brenlo::transforms::WriteCommentedLine(p, line.contentEnd, style, out);
+    } else {
+      const std::size_t content = static_cast<std::size_t>(line.contentEnd - p);
+      *out++ = style.open;
+      std::memcpy(out, p, content * sizeof(WCHAR));
+      out += content;
+      if (style.hasClose) *out++ = style.close;
+    }
+    out = CopyLineEnd(line, out);
+    p = line.next;
   }
   *out = 0;
   brenlo::DeliverResult(m_hWnd, block.get());
   return 0;
 }
 
-// Drops every opening character and, while the style has one, every closing
-// character, wherever it stands: no pairing, no look at line starts.
+// By default: drops every opening character and, while the style has one,
+// every closing character, wherever it stands: no pairing, no look at line
+// starts. With the program-aware reading: takes back the commented form of
+// each line, and leaves every other line as it is.
 int CTextEdit::DeleteComment(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const WCHAR open = m_chCommentStart;
+  const CommentStyle style = brenlo::transforms::CommentStyleOf(*this);
+
+  if (m_bProgramAware) {
+    const std::size_t n = brenlo::TextLength(text);
+    const WCHAR* const end = text + n;
+    brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
+    WCHAR* out = block.get();
+    for (const WCHAR* p = text; p != end;) {
+      const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
+      out = brenlo::transforms::WriteUncommentedLine(p, line.contentEnd, style, out);
+      out = CopyLineEnd(line, out);
+      p = line.next;
+    }
+    *out = 0;
+    brenlo::DeliverResult(m_hWnd, block.get());
+    return 0;
+  }
+
+  const WCHAR open = style.open;
   // Without a closing character the stored one is not sought: searching for
   // the opening character twice keeps the scan to one comparison set.
-  const WCHAR close = m_bCommentEnd ? m_chCommentEnd : open;
+  const WCHAR close = style.hasClose ? style.close : open;
 
   const std::size_t n = brenlo::TextLength(text);
   const WCHAR* const end = text + n;

@@ -1,29 +1,43 @@
-// CompactMode and its worker: blanks out, except between two letters.
+// CompactMode and its worker: blanks out, except between two letters and,
+// with the program-aware reading, inside comments.
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
 #include "engine/text_scan.h"
 #include "transforms/char_table.h"
+#include "transforms/comment_reading.h"
 #include "transforms/workers.h"
 
 namespace {
 
 constexpr unsigned kNoResult = static_cast<unsigned>(-1);
 
-// Writes the compacted form of `src`, with its NUL, into `dst`.
+// Writes the compacted form of the stretch from `src` to where `stop` says
+// into `dst` and returns the position past it; writes no NUL.
 // A blank is whitespace other than '\r' and '\n' (IsSpaceNotEol); a blank
 // run is a maximal run of them. A run stays whole, every character as it
 // was, only when the characters on both sides of it are letters; every
 // other run goes. Line ends are no blanks, so they always stay, and with
 // them every line; the indentation and trailing blanks of each line go,
-// since a line end, the start or the NUL stands on one side of them.
-// REQUIRES: src is NUL-terminated; dst holds strlen(src) + 1 characters.
-void Compact(const WCHAR* src, WCHAR* dst) {
+// since a line end, the start or the NUL stands on one side of them. The
+// character before a stretch that does not begin the text (a comment's
+// last one) and the one at the stop are the outer runs' neighbours.
+// REQUIRES: the character at the stop is readable, and so is src[-1]
+// unless atTextStart; dst holds as many characters as the stretch.
+template <typename Stop>
+WCHAR* CompactStretch(const WCHAR* src, Stop stop, bool atTextStart, WCHAR* dst) {
   using brenlo::transforms::ClassOf;
   using brenlo::transforms::kBlankChar;
   using brenlo::transforms::kLetterChar;
-  while (ClassOf(*src) & kBlankChar) ++src;  // the text's leading blanks
-  for (WCHAR c = *src; c != 0; c = *src) {
+  // A blank is never the NUL: a run of blanks needs a test for the stop
+  // only when the stop comes before the NUL.
+  auto blankRunGoesOn = [&stop](const WCHAR* p) {
+    return (Stop::kAtNul || !stop(p, *p)) && (ClassOf(*p) & kBlankChar) != 0;
+  };
+  if (atTextStart) {
+    while (blankRunGoesOn(src)) ++src;  // the text's leading blanks
+  }
+  for (WCHAR c = *src; !stop(src, c); c = *src) {
     if ((ClassOf(c) & kBlankChar) == 0) {
       *dst++ = c;
       ++src;
@@ -31,12 +45,32 @@ void Compact(const WCHAR* src, WCHAR* dst) {
     }
     const WCHAR* run = src;
     do ++src;
-    while (ClassOf(*src) & kBlankChar);
-    // run[-1] is inside the text: a run never starts it, as the leading
-    // blanks were skipped. The NUL behind a trailing run is no letter.
+    while (blankRunGoesOn(src));
+    // run[-1] is readable: a run at the text's start was skipped above. The
+    // NUL behind a trailing run is no letter.
     if ((ClassOf(run[-1]) & kLetterChar) && (ClassOf(*src) & kLetterChar)) {
       while (run != src) *dst++ = *run++;
     }
+  }
+  return dst;
+}
+
+// Writes the compacted form of `src`, with its NUL, into `dst`: by default
+// over the whole text, with the program-aware reading over the code between
+// comments (comment_reading.h), each comment copied as it is.
+// REQUIRES: src's NUL stands at `end`; dst holds end - src + 1 characters.
+void Compact(const WCHAR* src, const WCHAR* end, const brenlo::transforms::CommentStyle* comments, WCHAR* dst) {
+  if (comments == nullptr) {
+    dst = CompactStretch(src, brenlo::transforms::StopAtNul{}, true, dst);
+  } else {
+    brenlo::transforms::ForEachStretch(
+        src, end, *comments,
+        [&](const WCHAR* begin, const WCHAR* stretchEnd) {
+          dst = CompactStretch(begin, brenlo::transforms::StopAt{stretchEnd}, begin == src, dst);
+        },
+        [&](const WCHAR* begin, const WCHAR* commentEnd) {
+          while (begin != commentEnd) *dst++ = *begin++;
+        });
   }
   *dst = 0;
 }
@@ -52,9 +86,11 @@ unsigned CompactModeThreadProc(void* object) {
       brenlo::FailureNoticeOf(*self),
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
+        const std::size_t n = brenlo::TextLength(text);
         // The result is never longer than the input.
-        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::TextLength(text) + 1);
-        Compact(text, block.get());
+        brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);
+        const brenlo::transforms::CommentStyle style = brenlo::transforms::CommentStyleOf(*self);
+        Compact(text, text + n, self->ProgramAware() ? &style : nullptr, block.get());
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;
       },

@@ -1,30 +1,144 @@
 // AddSkipChar and DeleteSkipChar: the block-skip mark in front of every line,
-// and its first character out of the whole text again. Both run on the
-// caller's thread and deliver their result before they return.
+// and out again. Both run on the caller's thread and deliver their result
+// before they return.
+//
+// By default AddSkipChar puts the mark before every line and DeleteSkipChar
+// drops the mark's first character wherever it stands. With the
+// program-aware reading DeleteSkipChar takes out only a mark that a control
+// reads (skip_reading.h), and AddSkipChar puts the mark where it is read
+// back as exactly that mark, so that unskipping gives back what skipping was
+// given.
 
 #include <cstring>
 #include <string>
 
 #include "engine/TextEdit.h"
-
+#include "engine/char_class.h"
 #include "engine/frames.h"
+#include "engine/program_line.h"
 #include "engine/text_scan.h"
+#include "lineno/line_start.h"
+#include "transforms/skip_reading.h"
+
+namespace {
+
+using brenlo::transforms::SkipMarkSyntax;
+
+WCHAR* Copy(const WCHAR* begin, const WCHAR* end, WCHAR* out) {
+  const std::size_t n = static_cast<std::size_t>(end - begin);
+  std::memcpy(out, begin, n * sizeof(WCHAR));
+  return out + n;
+}
+
+// One line: [begin, next), its '\n' (or the text's end) at newline.
+struct SkipLine {
+  const WCHAR* begin;
+  const WCHAR* newline;
+  const WCHAR* next;
+};
+
+SkipLine LineAt(const WCHAR* begin, const WCHAR* end) {
+  const WCHAR* const newline = brenlo::FindLineEnd(begin, end);
+  return {begin, newline, newline == end ? end : newline + 1};
+}
+
+// Writes the line with the mark at `at` and returns past it, when the
+// written line reads back (FindReadMark) as the mark at that place and
+// nothing more; else null, and what was written is to be dropped.
+WCHAR* WriteMarkAt(const SkipLine& line, const WCHAR* at, const SkipMarkSyntax& syntax, WCHAR* out) {
+  WCHAR* const start = out;
+  out = Copy(line.begin, at, out);
+  WCHAR* const mark = out;
+  out = Copy(syntax.mark.data(), syntax.mark.data() + syntax.mark.size(), out);
+  out = Copy(at, line.next, out);
+  // The written line as DeleteSkipChar will meet it: up to its first '\n',
+  // which is the mark's own when the mark holds one.
+  const WCHAR* const newline = brenlo::FindLineEnd(start, out);
+  const brenlo::transforms::ReadMark read =
+      brenlo::transforms::FindReadMark(start, newline, newline == out ? out : newline + 1, syntax);
+  return read.at == mark && read.length == syntax.mark.size() ? out : nullptr;
+}
+
+// Writes the marked form of one line. The mark goes before the line, as by
+// default, except where a control would read it together with what follows
+// as another mark: a mark that takes a level digit, in front of a line whose
+// first non-blank character is a digit (‹/10 G01› reads as skip level 1
+// before ‹0 G01›), goes behind the number word instead, after its spaces
+// when no digit follows them (‹10 /G01›), else right after its digits
+// (‹10/ 5X›). Each place is checked against the reading before it is kept.
+// One always reads back, unless the mark cannot be read at all (a '\n'
+// before its end; then no line holds one and the line stays as it is):
+// before the line the mark reads as itself unless a level digit follows,
+// and right after the digits of a number word no digit follows, while the
+// mark, which begins with no digit when it takes a level, cannot lengthen
+// the word. A tape-mark or program-number line stays as it is too,
+// unless it holds a mark already (only possible with a mark or an address
+// made of such characters): then it is marked, so that it comes back.
+WCHAR* WriteMarkedLine(const SkipLine& line, const SkipMarkSyntax& syntax, WCHAR* out) {
+  if (syntax.mark.empty() ||
+      (brenlo::IsProgramStartLine(line.begin, line.newline) &&
+       brenlo::transforms::FindReadMark(line.begin, line.newline, line.next, syntax).at == nullptr)) {
+    return Copy(line.begin, line.next, out);
+  }
+  const WCHAR* places[3];
+  int count = 0;
+  if (syntax.takesLevel) {
+    const WCHAR* first = line.begin;
+    while (first != line.newline && brenlo::IsSpaceNotEol(*first)) ++first;
+    if (first != line.newline && brenlo::IsDigit(*first)) {
+      const brenlo::lineno::LineStartMatch word =
+          brenlo::lineno::ClassifyLineStart(first, line.newline, {syntax.address, {}});
+      if (word.rest == line.newline || !brenlo::IsDigit(*word.rest)) places[count++] = word.rest;
+      if (word.rest != word.digitsEnd) places[count++] = word.digitsEnd;
+    }
+  }
+  places[count++] = line.begin;
+  for (int i = 0; i < count; ++i) {
+    if (WCHAR* written = WriteMarkAt(line, places[i], syntax, out)) return written;
+  }
+  return Copy(line.begin, line.next, out);
+}
+
+// Takes out the mark a control reads in each line, if any. A mark that ends
+// in the line's '\n' takes it along, so the rest of the line runs to the
+// next '\n' behind the mark.
+WCHAR* WriteUnmarkedText(const WCHAR* text, const WCHAR* end, const SkipMarkSyntax& syntax, WCHAR* out) {
+  for (const WCHAR* p = text; p != end;) {
+    const SkipLine line = LineAt(p, end);
+    const brenlo::transforms::ReadMark read = brenlo::transforms::FindReadMark(p, line.newline, line.next, syntax);
+    if (read.at == nullptr) {
+      out = Copy(p, line.next, out);
+      p = line.next;
+      continue;
+    }
+    out = Copy(p, read.at, out);
+    const SkipLine rest = LineAt(read.at + read.length, end);
+    out = Copy(rest.begin, rest.next, out);
+    p = rest.next;
+  }
+  return out;
+}
+
+}  // namespace
 
 // Lines end at '\n' alone (a "\r" before it belongs to the line; a lone '\r'
-// ends nothing). The whole skip string goes before every line, an empty line
-// included, whatever the line already begins with; nothing follows a '\n'
-// that ends the text. An empty skip string gives the input back.
+// ends nothing). By default the whole skip string goes before every line, an
+// empty line included, whatever the line already begins with; with the
+// program-aware reading, where WriteMarkedLine puts it. Nothing follows a
+// '\n' that ends the text. An empty skip string gives the input back.
 int CTextEdit::AddSkipChar(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
   const std::basic_string<WCHAR>& mark = m_strSkipChar;
+  const SkipMarkSyntax syntax = brenlo::transforms::SkipMarkSyntaxOf(*this);
 
   // The length and the bound of the line ends come from one scan.
   const brenlo::TextMeasure measure = brenlo::MeasureLineEnds(text);
   const std::size_t n = measure.length;
   const WCHAR* const end = text + n;
   // Every line but the last ends in a '\n' of its own, so a bound on the
-  // line ends plus one bounds the line count.
+  // line ends plus one bounds the line count; each line gets one mark at
+  // most.
   const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
   // One block sized once; each line goes in with one copy.
   brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * mark.size() + 1);
@@ -32,22 +146,24 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
 
   const WCHAR* p = text;
   while (p != end) {
-    const WCHAR* lineEnd = brenlo::FindFirstOf(p, end, u'\n');
-    if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
-    const std::size_t length = static_cast<std::size_t>(lineEnd - p);
-    for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
-    std::memcpy(out, p, length * sizeof(WCHAR));
-    out += length;
-    p = lineEnd;
+    const SkipLine line = LineAt(p, end);
+    if (m_bProgramAware) {
+      out = WriteMarkedLine(line, syntax, out);
+    } else {
+      for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
+      out = Copy(p, line.next, out);
+    }
+    p = line.next;
   }
   *out = 0;
   brenlo::DeliverResult(m_hWnd, block.get());
   return 0;
 }
 
-// Removes every occurrence of the skip string's first character, wherever it
-// stands; further characters of the string stay. With an empty skip string
-// the sought character is the NUL, which no character of the text equals.
+// By default removes every occurrence of the skip string's first character,
+// wherever it stands; further characters of the string stay. With an empty
+// skip string the sought character is the NUL, which no character of the
+// text equals. With the program-aware reading, WriteUnmarkedText.
 int CTextEdit::DeleteSkipChar(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
@@ -56,15 +172,17 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
   const std::size_t n = brenlo::TextLength(text);
   brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
   WCHAR* out = block.get();
-  // Copies the runs between marks; a NUL mark is never found, since no
-  // character before `end` is 0.
   const WCHAR* const end = text + n;
-  for (const WCHAR* p = text; p != end;) {
-    const WCHAR* found = brenlo::FindFirstOf(p, end, mark);
-    const std::size_t run = static_cast<std::size_t>(found - p);
-    std::memcpy(out, p, run * sizeof(WCHAR));
-    out += run;
-    p = found == end ? end : found + 1;
+  if (m_bProgramAware) {
+    out = WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), out);
+  } else {
+    // Copies the runs between marks; a NUL mark is never found, since no
+    // character before `end` is 0.
+    for (const WCHAR* p = text; p != end;) {
+      const WCHAR* found = brenlo::FindFirstOf(p, end, mark);
+      out = Copy(p, found, out);
+      p = found == end ? end : found + 1;
+    }
   }
   *out = 0;
   brenlo::DeliverResult(m_hWnd, block.get());

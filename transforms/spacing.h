@@ -17,6 +17,9 @@
 // character or the NUL follows, so an input of n characters gives at most
 // n + ceil(n/2) characters before the NUL.
 //
+// With the program-aware reading the rule applies between comments only
+// (ApplySpacingRuleOutsideComments, below).
+//
 // Pure functions of their arguments: no object, no shared state, any thread.
 #ifndef BRENLO_TRANSFORMS_SPACING_H_
 #define BRENLO_TRANSFORMS_SPACING_H_
@@ -27,25 +30,29 @@
 
 #include "engine/TextEdit.h"
 #include "transforms/char_table.h"
+#include "transforms/comment_reading.h"
 
 namespace brenlo::transforms {
 
-// Writes the spaced form of `src`, with its NUL, into `dst` and returns the
-// position of that NUL. Calls onToken() once before each token, never for
-// the NUL.
-// REQUIRES: src is NUL-terminated; dst holds n + ceil(n/2) + 1 characters
-// for an src of n characters.
+// Writes the spaced form of the stretch from `src` to where `stop` says
+// into `dst`, and returns the position past it; writes no NUL. Calls
+// onToken() once before each token, never at the stop. A token begins at
+// the stretch's start whatever stands before it.
+// REQUIRES: the character at the stop is readable; dst holds n + ceil(n/2)
+// + 1 characters for a stretch of n (the slot past the result may be
+// written and is given back as free).
 //
 // One step per character, with no branch on the token kinds (runs in
 // programs are short, so branching at every token boundary costs more than
 // the classification): a token begins at every other character and wherever
 // the kind changes.
-template <typename OnToken>
-WCHAR* ApplySpacingRule(const WCHAR* src, WCHAR* dst, WCHAR separator, OnToken&& onToken) {
+template <typename Stop, typename OnToken>
+WCHAR* SpaceStretch(const WCHAR* src, Stop stop, WCHAR* dst, WCHAR separator, OnToken&& onToken) {
   constexpr unsigned kRunKinds = kNumberChar | kLetterChar;
   unsigned previousKind = 0;  // 0: no run before, or an other character
-  unsigned current = ClassOf(*src);
-  for (WCHAR c = *src; c != 0;) {
+  WCHAR c = *src;             // held, since a store through dst might alias src
+  unsigned current = ClassOf(c);
+  while (!stop(src, c)) {
     const unsigned kind = current & kRunKinds;
     if (kind == 0 || kind != previousKind) onToken();
     previousKind = kind;
@@ -60,25 +67,24 @@ WCHAR* ApplySpacingRule(const WCHAR* src, WCHAR* dst, WCHAR separator, OnToken&&
     dst += ((current & kNumberChar) != 0 && (next & (kNumberChar | kWhitespace)) == 0) ? 1 : 0;
     current = next;
   }
-  *dst = 0;
   return dst;
 }
 
-// The same result as ApplySpacingRule with a token callback that does
-// nothing, for the callers that want no ticks: with no token boundary to
-// report, the scan only reads until the next place that takes a separator
-// and copies the stretch before it with one copy. Returns the position of
-// the NUL written.
-// REQUIRES: as ApplySpacingRule.
-inline WCHAR* ApplySpacingRuleQuietly(const WCHAR* src, WCHAR* dst, WCHAR separator) {
+// The same result as SpaceStretch with a token callback that does nothing,
+// for the callers that want no ticks: with no token boundary to report, the
+// scan only reads until the next place that takes a separator and copies
+// the stretch before it with one copy.
+// REQUIRES: as SpaceStretch.
+template <typename Stop>
+WCHAR* SpaceStretchQuietly(const WCHAR* src, Stop stop, WCHAR* dst, WCHAR separator) {
   const WCHAR* copied = src;  // [copied, p] is not yet written
   const WCHAR* p = src;
   unsigned current = ClassOf(*p);
-  while (*p != 0) {
-    // p is no NUL, so p + 1 is at most the NUL's position.
+  while (!stop(p, *p)) {
+    // p is not at the stop, so p + 1 is at most the stop and readable.
     const unsigned next = ClassOf(p[1]);
     ++p;
-    // The same test as ApplySpacingRule's: a number run ends before a
+    // The same test as SpaceStretch's: a number run ends before a
     // character that is neither a number character nor whitespace.
     if ((current & kNumberChar) != 0 && (next & (kNumberChar | kWhitespace)) == 0) {
       const std::size_t run = static_cast<std::size_t>(p - copied);
@@ -91,7 +97,56 @@ inline WCHAR* ApplySpacingRuleQuietly(const WCHAR* src, WCHAR* dst, WCHAR separa
   }
   const std::size_t run = static_cast<std::size_t>(p - copied);
   std::memcpy(dst, copied, run * sizeof(WCHAR));
-  dst += run;
+  return dst + run;
+}
+
+// Writes the spaced form of `src`, with its NUL, into `dst` and returns the
+// position of that NUL. Calls onToken() once before each token, never for
+// the NUL.
+// REQUIRES: src is NUL-terminated; dst holds n + ceil(n/2) + 1 characters
+// for an src of n characters.
+template <typename OnToken>
+WCHAR* ApplySpacingRule(const WCHAR* src, WCHAR* dst, WCHAR separator, OnToken&& onToken) {
+  dst = SpaceStretch(src, StopAtNul{}, dst, separator, onToken);
+  *dst = 0;
+  return dst;
+}
+
+// ApplySpacingRule without ticks. Returns the position of the NUL written.
+// REQUIRES: as ApplySpacingRule.
+inline WCHAR* ApplySpacingRuleQuietly(const WCHAR* src, WCHAR* dst, WCHAR separator) {
+  dst = SpaceStretchQuietly(src, StopAtNul{}, dst, separator);
+  *dst = 0;
+  return dst;
+}
+
+// With the program-aware reading: the spacing rule on the code between the
+// comments (comment_reading.h), each comment copied as it is and counted as
+// one token. A number run right before a comment gets the separator unless
+// the opening character is a number character or whitespace, exactly as
+// the rule treats that character as a neighbour; a comment never does. So
+// the result holds every comment unchanged and stays within the bound
+// above. With kTicks false onToken is never called and the quiet scan runs.
+// Returns the position of the NUL written.
+// REQUIRES: the text's NUL stands at `end`; dst as for ApplySpacingRule.
+template <bool kTicks, typename OnToken>
+WCHAR* ApplySpacingRuleOutsideComments(const WCHAR* src, const WCHAR* end, WCHAR* dst, WCHAR separator,
+                                       const CommentStyle& style, OnToken&& onToken) {
+  ForEachStretch(
+      src, end, style,
+      [&](const WCHAR* begin, const WCHAR* stretchEnd) {
+        if constexpr (kTicks) {
+          dst = SpaceStretch(begin, StopAt{stretchEnd}, dst, separator, onToken);
+        } else {
+          dst = SpaceStretchQuietly(begin, StopAt{stretchEnd}, dst, separator);
+        }
+      },
+      [&](const WCHAR* begin, const WCHAR* commentEnd) {
+        if constexpr (kTicks) onToken();
+        const std::size_t n = static_cast<std::size_t>(commentEnd - begin);
+        std::memcpy(dst, begin, n * sizeof(WCHAR));
+        dst += n;
+      });
   *dst = 0;
   return dst;
 }

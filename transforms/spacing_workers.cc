@@ -1,6 +1,7 @@
 // AddSpaceChar, AddSpaceChar_NOMT and NormalMode, and their workers: the
-// spacing rule over the whole text into one block sized once, delivered in
-// one WM_TEXTEDIT_RESULT.
+// spacing rule over the whole text (with the program-aware reading, over the
+// code between comments) into one block sized once, delivered in one
+// WM_TEXTEDIT_RESULT.
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
@@ -33,16 +34,23 @@ unsigned AddSpaceCharThreadProc(void* object) {
       brenlo::FailureNoticeOf(*self),
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
-        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
-        if (self->InternalAddSpaceChar(text, block.get()) != 0) return kNoResult;
+        const std::size_t n = brenlo::TextLength(text);
+        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
+        if (self->ProgramAware()) {
+          brenlo::transforms::ApplySpacingRuleOutsideComments<false>(text, text + n, block.get(), WCHAR(' '),
+                                                                     brenlo::transforms::CommentStyleOf(*self), [] {});
+        } else if (self->InternalAddSpaceChar(text, block.get()) != 0) {
+          return kNoResult;
+        }
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;
       },
       kNoResult);
 }
 
-// One tick is posted before each token and never waited for, so ticks may
-// still be queued when the (sent) result is handled.
+// One tick is posted before each token (with the program-aware reading a
+// comment is one token) and never waited for, so ticks may still be queued
+// when the (sent) result is handled.
 unsigned NormalModeThreadProc(void* object) {
   CTextEdit* self = static_cast<CTextEdit*>(object);
   if (self == nullptr || self->m_pText == nullptr) return kNoResult;
@@ -51,8 +59,15 @@ unsigned NormalModeThreadProc(void* object) {
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         const HWND hwnd = self->m_hWnd;
-        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(brenlo::TextLength(text)));
-        brenlo::transforms::ApplySpacingRule(text, block.get(), WCHAR('\t'), [hwnd] { brenlo::PostProgress(hwnd); });
+        const std::size_t n = brenlo::TextLength(text);
+        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
+        const auto tick = [hwnd] { brenlo::PostProgress(hwnd); };
+        if (self->ProgramAware()) {
+          brenlo::transforms::ApplySpacingRuleOutsideComments<true>(text, text + n, block.get(), WCHAR('\t'),
+                                                                    brenlo::transforms::CommentStyleOf(*self), tick);
+        } else {
+          brenlo::transforms::ApplySpacingRule(text, block.get(), WCHAR('\t'), tick);
+        }
         brenlo::DeliverResult(hwnd, block.get());
         return 0;
       },

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "engine/fault_injection.h"
 #include "engine/worker_count.h"
+#include "tests/support/allocation_failures.h"
 #include "transforms/operation_testing.h"
 
 namespace brenlo::test {
@@ -28,16 +31,35 @@ TEST_F(FaultTest, SynchronousOperationsLetTheFailureLeave) {
       {"AddSkipChar", &CTextEdit::AddSkipChar},         {"DeleteSkipChar", &CTextEdit::DeleteSkipChar},
       {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine},
   };
-  for (const NamedOperation& o : kOperations) {
-    SCOPED_TRACE(o.name);
-    host_.Clear();
-    const long failedBefore = brenlo::testing::FailedAllocations();
-    brenlo::testing::FailAllocationAfter(0);
-    EXPECT_THROW((edit_.*o.op)(text_.c_str()), std::bad_alloc);
-    EXPECT_EQ(brenlo::testing::FailedAllocations(), failedBefore + 1);
-    EXPECT_EQ(host_.Trace(), "");
-    RunSynchronous(edit_, host_, o.op, text_);
+  // The program-aware reading writes other forms into blocks of its own.
+  for (const bool aware : {false, true}) {
+    edit_.SetProgramAware(aware);
+    for (const NamedOperation& o : kOperations) {
+      SCOPED_TRACE(std::string(o.name) + (aware ? ", program-aware" : ""));
+      host_.Clear();
+      const long failedBefore = brenlo::testing::FailedAllocations();
+      brenlo::testing::FailAllocationAfter(0);
+      EXPECT_THROW((edit_.*o.op)(text_.c_str()), std::bad_alloc);
+      EXPECT_EQ(brenlo::testing::FailedAllocations(), failedBefore + 1);
+      EXPECT_EQ(host_.Trace(), "");
+      RunSynchronous(edit_, host_, o.op, text_);
+    }
   }
+}
+
+// Every allocation of CheckComments can fail: the failure leaves the call,
+// and the next call finds what an undisturbed one finds.
+TEST_F(FaultTest, CheckCommentsPassesTheFailureOn) {
+  edit_.SetProgramAware(true);
+  const Text program = T("G1 (A (B)) X1\nG1 (C\nG1 X1) M8\n");
+  const std::vector<CTextEdit::JumpFinding> expected = edit_.CheckComments(program.c_str());
+  ASSERT_EQ(expected.size(), 3u);
+  const long failures = FailEachAllocationInTurn([&] {
+    const std::vector<CTextEdit::JumpFinding> found = edit_.CheckComments(program.c_str());
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i].message, expected[i].message);
+  });
+  EXPECT_EQ(failures, 3);  // one allocation per finding, each failed once
 }
 
 TEST_F(FaultTest, CaseAndNomtOperationsAnswerMinusOne) {
