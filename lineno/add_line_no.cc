@@ -27,7 +27,7 @@
 #include "engine/frames.h"
 #include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
-#include "lineno/line_start.h"
+#include "engine/line_start.h"
 #include "lineno/number_sequence.h"
 #include "lineno/program_reading.h"
 #include "lineno/run_state.h"

@@ -24,7 +24,7 @@
 #include "lineno/check_program.h"
 #include "lineno/finding_text.h"
 #include "lineno/jump_syntax.h"
-#include "lineno/line_start.h"
+#include "engine/line_start.h"
 #include "lineno/sequence_cycle.h"
 #include "lineno/skip_mark.h"
 

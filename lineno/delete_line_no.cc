@@ -22,9 +22,10 @@
 #include "engine/TextEdit.h"
 #include "engine/decimal.h"
 #include "engine/frames.h"
+#include "engine/line_start.h"
+#include "engine/program_line.h"
 #include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
-#include "lineno/line_start.h"
 #include "lineno/program_reading.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
@@ -128,7 +129,7 @@ WCHAR* WriteWithoutNumber(const WCHAR* line, const WCHAR* lineEnd, const Reading
   const ProgramLineStart is = ParseProgramLineStart(begin, w, settings.address, settings.skipMark);
   const bool sameLevel = std::equal(was.levelBegin, was.levelEnd, is.levelBegin, is.levelEnd);
   if (is.word.rule == LineStart::kAddressWord || is.word.rule == LineStart::kAddressOnly ||
-      is.word.rule == LineStart::kDigits || is.label || is.otherCase || !sameLevel || BeginsProgram(begin, w)) {
+      is.word.rule == LineStart::kDigits || is.label || is.otherCase || !sameLevel || IsProgramStartLine(begin, w)) {
     return std::copy(line, lineEnd, begin);
   }
   return w;

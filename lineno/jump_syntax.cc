@@ -98,9 +98,7 @@ JumpSyntax::JumpSyntax(std::basic_string_view<WCHAR> keyword, const std::vector<
                        WCHAR commentStart, WCHAR commentEnd, bool commentHasEnd, bool readComments)
     : keyword_(keyword),
       forms_(forms),
-      commentStart_(commentStart),
-      commentEnd_(commentEnd),
-      commentHasEnd_(commentHasEnd),
+      comments_{commentStart, commentEnd, commentHasEnd},
       readComments_(readComments),
       everyLine_(keyword.empty() || keyword.find(u'\n') != std::basic_string_view<WCHAR>::npos) {
   for (const CTextEdit::JumpForm& form : forms) {
@@ -185,7 +183,7 @@ const WCHAR* JumpSyntax::FindKeyword(const WCHAR* begin, const WCHAR* end) const
 
 bool JumpSyntax::InComment(const WCHAR* begin, const WCHAR* p, const WCHAR* end, const WCHAR** after) const {
   for (const WCHAR* from = begin;;) {
-    const WCHAR* const open = FindFirstOf(from, p, commentStart_);
+    const WCHAR* const open = FindFirstOf(from, p, comments_.open);
     if (open == p) return false;  // no comment opens before p
     const WCHAR* const close = SkipComment(open, end);
     if (close > p) {
@@ -222,12 +220,6 @@ bool JumpSyntax::FindKeywordJump(WCHAR* begin, WCHAR* end, JumpTarget* jump) con
   return false;
 }
 
-const WCHAR* JumpSyntax::SkipComment(const WCHAR* p, const WCHAR* end) const {
-  if (!commentHasEnd_) return end;
-  const WCHAR* const close = std::find(p + 1, end, commentEnd_);
-  return close == end ? end : close + 1;
-}
-
 bool JumpSyntax::MayStartBlockWord(WCHAR c) const {
   const unsigned code = static_cast<unsigned>(c);
   return code < 128 ? ((asciiStarts_[code >> 6] >> (code & 63)) & 1) != 0 : otherStarts_;
@@ -243,10 +235,10 @@ FormSet JumpSyntax::FindBlockWords(const WCHAR* begin, const WCHAR* end) const {
   const WCHAR* p = begin;
   while (p != end) {
     if (leap) {
-      p = FindFirstOf(p, end, commentStart_, formStarts_[0], formStarts_[1]);
+      p = FindFirstOf(p, end, comments_.open, formStarts_[0], formStarts_[1]);
       if (p == end) break;
     }
-    if (*p == commentStart_) {
+    if (*p == comments_.open) {
       p = SkipComment(p, end);
       continue;
     }
@@ -273,7 +265,7 @@ FormSet JumpSyntax::FormsWithAddress(WCHAR c, FormSet active) const {
 bool JumpSyntax::NextWord(const WCHAR** cursor, const WCHAR* begin, const WCHAR* end, LineWord* word) const {
   const WCHAR* p = *cursor;
   while (p != end) {
-    if (*p == commentStart_) {
+    if (*p == comments_.open) {
       p = SkipComment(p, end);
       continue;
     }
@@ -293,7 +285,7 @@ bool JumpSyntax::NextWord(const WCHAR** cursor, const WCHAR* begin, const WCHAR*
 bool JumpSyntax::NextFormTarget(WCHAR** cursor, WCHAR* begin, WCHAR* end, FormSet active, JumpTarget* target) const {
   WCHAR* p = *cursor;
   while (p != end) {
-    if (*p == commentStart_) {
+    if (*p == comments_.open) {
       p = begin + (SkipComment(p, end) - begin);
       continue;
     }

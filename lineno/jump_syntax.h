@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
+#include "engine/comment_syntax.h"
 
 namespace brenlo::lineno {
 
@@ -106,10 +107,10 @@ class JumpSyntax {
   // follows. REQUIRES: *cursor is `begin` or where an earlier call left it.
   bool NextWord(const WCHAR** cursor, const WCHAR* begin, const WCHAR* end, LineWord* word) const;
 
-  // Past the comment that opens at `p` (*p is the opening character): past
-  // its closing character, or `end` when it has none or does not close.
-  const WCHAR* SkipComment(const WCHAR* p, const WCHAR* end) const;
-  WCHAR commentStart() const { return commentStart_; }
+  // Past the comment that opens at `p` (*p is the opening character), as
+  // CommentEnd reads it.
+  const WCHAR* SkipComment(const WCHAR* p, const WCHAR* end) const { return CommentEnd(p, end, comments_); }
+  WCHAR commentStart() const { return comments_.open; }
 
   // The forms whose block word stands in the line outside comments.
   FormSet FindBlockWords(const WCHAR* begin, const WCHAR* end) const;
@@ -140,9 +141,7 @@ class JumpSyntax {
 
   std::basic_string_view<WCHAR> keyword_;
   const std::vector<CTextEdit::JumpForm>& forms_;
-  WCHAR commentStart_;
-  WCHAR commentEnd_;
-  bool commentHasEnd_;
+  CommentStyle comments_;
   bool readComments_;
 
   // Built once from the settings.

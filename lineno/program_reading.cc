@@ -8,16 +8,17 @@
 #include "engine/allocation.h"
 #include "engine/char_class.h"
 #include "engine/decimal.h"
+#include "engine/program_line.h"
 #include "engine/text_scan.h"
 #include "lineno/skip_mark.h"
 
 namespace brenlo::lineno {
 namespace {
 
-bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
-
+// Blanks before a block's first word: whitespace other than line ends, as
+// the transforms read them too.
 const WCHAR* SkipBlanks(const WCHAR* p, const WCHAR* end) {
-  while (p != end && IsBlank(*p)) ++p;
+  while (p != end && IsSpaceNotEol(*p)) ++p;
   return p;
 }
 
@@ -69,12 +70,6 @@ ReadingSettings ReadingSettingsOf(const CTextEdit& edit) {
   settings.numbered = edit.m_NumberedLines;
   settings.acrossPrograms = edit.m_bNumberAcrossPrograms;
   return settings;
-}
-
-bool BeginsProgram(const WCHAR* line, const WCHAR* lineEnd) {
-  const WCHAR* const p = SkipBlanks(line, lineEnd);
-  if (p == lineEnd) return false;
-  return *p == u'%' || ((*p == u'O' || *p == u':') && p + 1 != lineEnd && IsDigit(p[1]));
 }
 
 ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, std::basic_string_view<WCHAR> address,
@@ -182,7 +177,7 @@ void ProgramReading::ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool mayJ
 
   // A program-number or tape-mark line begins a program (and ends any data
   // block of the one before).
-  if (BeginsProgram(blankEnd, lineEnd)) {
+  if (IsProgramStartLine(blankEnd, lineEnd)) {
     const bool numberLine = *blankEnd != u'%';
     {
       const WCHAR* digitsEnd = blankEnd + 1;

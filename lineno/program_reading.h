@@ -23,7 +23,7 @@
 
 #include "engine/TextEdit.h"
 #include "lineno/jump_syntax.h"
-#include "lineno/line_start.h"
+#include "engine/line_start.h"
 #include "lineno/number_sequence.h"
 
 namespace brenlo::lineno {
@@ -71,10 +71,6 @@ struct ProgramLineStart {
   bool label = false;      // the address and another letter (‹NLOOP›)
   bool otherCase = false;  // the address in another case and a digit (‹n10›)
 };
-// Whether the line [line, lineEnd) begins a program: its first non-blank
-// characters are ‹%›, or ‹O› or ‹:› and a digit.
-bool BeginsProgram(const WCHAR* line, const WCHAR* lineEnd);
-
 // REQUIRES: [line, lineEnd) is one line; `address` is the line-number
 // address; `skipMark` the mark that stays first (empty: none).
 ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, std::basic_string_view<WCHAR> address,

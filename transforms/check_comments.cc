@@ -19,7 +19,7 @@
 
 namespace {
 
-using brenlo::transforms::CommentStyle;
+using brenlo::CommentStyle;
 using brenlo::transforms::LineComments;
 using brenlo::transforms::LineCommentsKind;
 using WString = std::basic_string<WCHAR>;
@@ -89,7 +89,7 @@ WString Message(const LineComments& comments, const WCHAR* line, const CommentSt
 std::vector<CTextEdit::JumpFinding> CTextEdit::CheckComments(const WCHAR* text) const {
   std::vector<JumpFinding> findings;
   if (text == nullptr || !m_bProgramAware || !m_bCommentEnd) return findings;
-  const CommentStyle style = brenlo::transforms::CommentStyleOf(*this);
+  const CommentStyle style = brenlo::CommentStyleOf(*this);
   const WCHAR* const end = text + brenlo::TextLength(text);
   int lineNo = 1;
   for (const WCHAR* p = text; p != end; ++lineNo) {

@@ -15,20 +15,10 @@
 #define BRENLO_TRANSFORMS_COMMENT_READING_H_
 
 #include "engine/TextEdit.h"
+#include "engine/comment_syntax.h"
 #include "engine/text_scan.h"
 
 namespace brenlo::transforms {
-
-// The comment settings of an object (SetCommentChar), taken once per run.
-struct CommentStyle {
-  WCHAR open;
-  WCHAR close;    // read only while hasClose
-  bool hasClose;  // m_bCommentEnd
-};
-
-inline CommentStyle CommentStyleOf(const CTextEdit& edit) {
-  return {edit.m_chCommentStart, edit.m_chCommentEnd, edit.m_bCommentEnd};
-}
 
 // One line as the comment operations split a text: its content runs from
 // its first character to the first '\r' or '\n' (or the text's end), and
@@ -46,17 +36,6 @@ inline CommentLine SplitCommentLine(const WCHAR* begin, const WCHAR* end) {
   if (next != end && *next == u'\r') ++next;
   if (next != end && *next == u'\n') ++next;
   return {contentEnd, next};
-}
-
-// Past the comment that opens at `open`: past the first closing character
-// after it, or, without a closing character in use or when a '\r' or '\n'
-// comes first, at that line end (or `end`).
-// REQUIRES: open < end and *open is the opening character; the text's NUL
-// stands at `end`.
-inline const WCHAR* CommentEnd(const WCHAR* open, const WCHAR* end, const CommentStyle& style) {
-  if (!style.hasClose) return FindFirstOf(open + 1, end, u'\r', u'\n');
-  const WCHAR* const stop = FindFirstOf(open + 1, end, style.close, u'\r', u'\n');
-  return stop != end && *stop == style.close ? stop + 1 : stop;
 }
 
 // Where a scan over a whole text or over one stretch of it stops: at the

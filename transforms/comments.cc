@@ -19,7 +19,7 @@
 namespace {
 
 using brenlo::transforms::CommentLine;
-using brenlo::transforms::CommentStyle;
+using brenlo::CommentStyle;
 
 WCHAR* CopyLineEnd(const CommentLine& line, WCHAR* out) {
   for (const WCHAR* p = line.contentEnd; p != line.next; ++p) *out++ = *p;
@@ -37,7 +37,7 @@ WCHAR* CopyLineEnd(const CommentLine& line, WCHAR* out) {
 int CTextEdit::AddComment(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const CommentStyle style = brenlo::transforms::CommentStyleOf(*this);
+  const CommentStyle style = brenlo::CommentStyleOf(*this);
   // The program-aware forms with a closing character grow a line by at
   // most 4 characters plus 2 per comment in it (comment_forms.h), so their
   // bound counts the opening characters along with the line ends.
@@ -90,7 +90,7 @@ int CTextEdit::AddComment(const WCHAR* text) {
 int CTextEdit::DeleteComment(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const CommentStyle style = brenlo::transforms::CommentStyleOf(*this);
+  const CommentStyle style = brenlo::CommentStyleOf(*this);
 
   if (m_bProgramAware) {
     const std::size_t n = brenlo::TextLength(text);

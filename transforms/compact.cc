@@ -59,7 +59,7 @@ WCHAR* CompactStretch(const WCHAR* src, Stop stop, bool atTextStart, WCHAR* dst)
 // over the whole text, with the program-aware reading over the code between
 // comments (comment_reading.h), each comment copied as it is.
 // REQUIRES: src's NUL stands at `end`; dst holds end - src + 1 characters.
-void Compact(const WCHAR* src, const WCHAR* end, const brenlo::transforms::CommentStyle* comments, WCHAR* dst) {
+void Compact(const WCHAR* src, const WCHAR* end, const brenlo::CommentStyle* comments, WCHAR* dst) {
   if (comments == nullptr) {
     dst = CompactStretch(src, brenlo::transforms::StopAtNul{}, true, dst);
   } else {
@@ -89,7 +89,7 @@ unsigned CompactModeThreadProc(void* object) {
         const std::size_t n = brenlo::TextLength(text);
         // The result is never longer than the input.
         brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);
-        const brenlo::transforms::CommentStyle style = brenlo::transforms::CommentStyleOf(*self);
+        const brenlo::CommentStyle style = brenlo::CommentStyleOf(*self);
         Compact(text, text + n, self->ProgramAware() ? &style : nullptr, block.get());
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;

@@ -17,7 +17,7 @@
 #include "engine/frames.h"
 #include "engine/program_line.h"
 #include "engine/text_scan.h"
-#include "lineno/line_start.h"
+#include "engine/line_start.h"
 #include "transforms/skip_reading.h"
 
 namespace {
@@ -86,8 +86,8 @@ WCHAR* WriteMarkedLine(const SkipLine& line, const SkipMarkSyntax& syntax, WCHAR
     const WCHAR* first = line.begin;
     while (first != line.newline && brenlo::IsSpaceNotEol(*first)) ++first;
     if (first != line.newline && brenlo::IsDigit(*first)) {
-      const brenlo::lineno::LineStartMatch word =
-          brenlo::lineno::ClassifyLineStart(first, line.newline, {syntax.address, {}});
+      const brenlo::LineStartMatch word =
+          brenlo::ClassifyLineStart(first, line.newline, {syntax.address, {}});
       if (word.rest == line.newline || !brenlo::IsDigit(*word.rest)) places[count++] = word.rest;
       if (word.rest != word.digitsEnd) places[count++] = word.digitsEnd;
     }

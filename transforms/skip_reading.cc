@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "engine/char_class.h"
-#include "lineno/line_start.h"
+#include "engine/line_start.h"
 
 namespace brenlo::transforms {
 namespace {
@@ -42,7 +42,7 @@ ReadMark FindReadMark(const WCHAR* line, const WCHAR* newline, const WCHAR* next
   // The number word: its digits, then the spaces the line-start rules give
   // it. No filter: a filter character exempts a line from numbering, not
   // from the control's reading.
-  const lineno::LineStartMatch word = lineno::ClassifyLineStart(blanksEnd, newline, {syntax.address, {}});
+  const LineStartMatch word = ClassifyLineStart(blanksEnd, newline, {syntax.address, {}});
   if (word.digits == nullptr) return read;
   for (const WCHAR* at = word.digitsEnd; at <= word.rest; ++at)
     if (ReadMarkAt(at, next, syntax, &read)) return read;

@@ -6,7 +6,7 @@
 // A control reads the mark at the start of a block, after optional blanks
 // (IsSpaceNotEol), or directly after the block's number word (the address
 // m_strLineNoAddress and digits, or digits alone, as the line-start rules
-// read them, lineno/line_start.h), before or among the spaces that follow
+// read them, engine/line_start.h), before or among the spaces that follow
 // its digits. Anywhere else a ‹/› is division, and inside a comment it is
 // comment text. The mark is the whole skip string; when that ends with ‹/›
 // a digit 1 to 9 right behind it is the skip level and belongs to the mark

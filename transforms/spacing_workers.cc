@@ -38,7 +38,7 @@ unsigned AddSpaceCharThreadProc(void* object) {
         brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
         if (self->ProgramAware()) {
           brenlo::transforms::ApplySpacingRuleOutsideComments<false>(text, text + n, block.get(), WCHAR(' '),
-                                                                     brenlo::transforms::CommentStyleOf(*self), [] {});
+                                                                     brenlo::CommentStyleOf(*self), [] {});
         } else if (self->InternalAddSpaceChar(text, block.get()) != 0) {
           return kNoResult;
         }
@@ -64,7 +64,7 @@ unsigned NormalModeThreadProc(void* object) {
         const auto tick = [hwnd] { brenlo::PostProgress(hwnd); };
         if (self->ProgramAware()) {
           brenlo::transforms::ApplySpacingRuleOutsideComments<true>(text, text + n, block.get(), WCHAR('\t'),
-                                                                    brenlo::transforms::CommentStyleOf(*self), tick);
+                                                                    brenlo::CommentStyleOf(*self), tick);
         } else {
           brenlo::transforms::ApplySpacingRule(text, block.get(), WCHAR('\t'), tick);
         }

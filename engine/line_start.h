@@ -1,4 +1,6 @@
-// The line-start classifier shared by renumbering and deleting line numbers.
+// The line-start classifier: which line begins with a line-number word.
+// Renumbering and deleting line numbers replace or drop the word it finds,
+// and the block-skip transforms place their mark after it.
 //
 // A line may begin with a line-number word: the address letters followed by
 // digits, or digits alone. ClassifyLineStart tells which of the start rules
@@ -6,14 +8,14 @@
 // renumbering worker can replace the word and the deleting worker can drop
 // it. It reads only the line, allocates nothing and keeps no state; any
 // thread may call it.
-#ifndef BRENLO_LINENO_LINE_START_H_
-#define BRENLO_LINENO_LINE_START_H_
+#ifndef BRENLO_ENGINE_LINE_START_H_
+#define BRENLO_ENGINE_LINE_START_H_
 
 #include <string_view>
 
 #include "engine/TextEdit.h"
 
-namespace brenlo::lineno {
+namespace brenlo {
 
 // The start rules, in the order they are tried; the first that applies
 // decides.
@@ -53,6 +55,6 @@ struct LineStartMatch {
 // its '\n' (a NUL there is no character of the line and never matches).
 LineStartMatch ClassifyLineStart(const WCHAR* begin, const WCHAR* end, const LineStartSyntax& syntax);
 
-}  // namespace brenlo::lineno
+}  // namespace brenlo
 
-#endif  // BRENLO_LINENO_LINE_START_H_
+#endif  // BRENLO_ENGINE_LINE_START_H_

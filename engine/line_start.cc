@@ -2,11 +2,11 @@
 //
 // Each scanner takes a cursor and moves it only when it matched.
 
-#include "lineno/line_start.h"
+#include "engine/line_start.h"
 
 #include "engine/char_class.h"
 
-namespace brenlo::lineno {
+namespace brenlo {
 namespace {
 
 // Matches the letter run at *cursor when it equals `address` exactly: the
@@ -88,4 +88,4 @@ LineStartMatch ClassifyLineStart(const WCHAR* begin, const WCHAR* end, const Lin
   return match;
 }
 
-}  // namespace brenlo::lineno
+}  // namespace brenlo
