@@ -373,6 +373,9 @@ class BRENLO_API CTextEdit {
   //     stays, across programs too).
   //   * A program whose jump computes its target (‹GOTO #5›) keeps every
   //     line number when numbers are deleted.
+  //   * A G70 to G73 block that holds a Z or R word is a drilling cycle
+  //     (‹G73 Z-20. R2. Q2000›): its P and Q are no targets, even with the
+  //     lathe forms declared.
   //   * DeleteComment removes only what AddComment puts around a line, and
   //     DeleteSkipChar only a mark where a control reads one (at the start
   //     of a block after optional blanks, or right after its number word;

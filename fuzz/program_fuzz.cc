@@ -128,6 +128,9 @@ void ExpectSameLandings(const ProgramReading& before, const ProgramReading& afte
   for (std::size_t i = 0; i < was.size(); ++i) {
     const std::string which = operation + ": jump " + std::to_string(i + 1) + " on line " +
                               std::to_string(was[i].line + 1);
+    // A return left as it is (the checker reports it) keeps its digits
+    // while its caller's blocks may be renumbered: it is no longer followed.
+    if (operation == "renumbering" && was[i].landing == ProgramReading::kUnresolvedReturn) continue;
     Expect(was[i].landing == is[i].landing,
            which + " landed on " + std::to_string(static_cast<long long>(was[i].landing)) + ", now on " +
                std::to_string(static_cast<long long>(is[i].landing)),

@@ -163,6 +163,15 @@ TEST(ProgramAwareTest, AComputedTargetKeepsEveryNumberOfItsProgram) {
                        {"O1", "N10 GOTO #1", "N20 X1", "O2", "X2", "M30"}});
 }
 
+TEST(ProgramAwareTest, ADrillingCycleIsNoContourEvenWithTheLatheForms) {
+  CTextEdit edit = Aware();
+  for (const char* word : {"G70", "G71", "G72", "G73"}) edit.AddJumpForm(T(word).c_str(), T("PQ").c_str());
+  ExpectBoth(edit, {"drilling and contour",
+                    {"N1 G71 P3 Q4 U0.5", "N2 G73 X1. Z-20. R2. Q4 P3", "N3 G1 X1", "N4 Z-5", "N5 G70 P3 Q4"},
+                    {"N10 G71 P30 Q40 U0.5", "N20 G73 X1. Z-20. R2. Q4 P3", "N30 G1 X1", "N40 Z-5", "N50 G70 P30 Q40"},
+                    {"G71 P3 Q4 U0.5", "G73 X1. Z-20. R2. Q4 P3", "N3 G1 X1", "N4 Z-5", "G70 P3 Q4"}});
+}
+
 TEST(ProgramAwareTest, OffChangesNothing) {
   CTextEdit edit = Aware();
   edit.SetProgramAware(false);

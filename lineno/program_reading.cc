@@ -129,9 +129,9 @@ ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_
   programs_.push_back(Program{});
   const std::vector<CTextEdit::JumpForm>& forms = syntax.forms();
   for (std::size_t i = 0; i < forms.size(); ++i) {
-    if (forms[i].letters.size() == 1 && forms[i].letters[0] == u'M' && forms[i].number == 99) {
-      m99Forms_ |= FormSet{1} << i;
-    }
+    if (forms[i].letters.size() != 1) continue;
+    if (forms[i].letters[0] == u'M' && forms[i].number == 99) m99Forms_ |= FormSet{1} << i;
+    if (forms[i].letters[0] == u'G' && forms[i].number >= 70 && forms[i].number <= 73) contourForms_ |= FormSet{1} << i;
   }
   nextL_ = FindFirstOf(text_, textEnd_, u'L');
   for (const WCHAR* line = text_; line != textEnd_;) {
@@ -263,6 +263,9 @@ void ProgramReading::ReadJumps(WCHAR* line, WCHAR* lineEnd, const WCHAR* rest) {
   // In a line that calls a subprogram (‹M98 P1000›) the P names the
   // program, not a block to jump or return to.
   const bool calls = HoldsWords(line, lineEnd, "M98", nullptr, nullptr);
+  // A G70 to G73 block that holds Z or R is a drilling cycle (‹G73 Z-20.
+  // R2. Q2000›), whose P and Q are no contour's blocks.
+  int drilling = -1;  // unknown until a contour form's target asks
   LineJumps jumps(syntax_, line, lineEnd);
   JumpTarget target;
   const std::size_t index = lines_.size() - 1;
@@ -277,11 +280,23 @@ void ProgramReading::ReadJumps(WCHAR* line, WCHAR* lineEnd, const WCHAR* rest) {
     jump.number = target.computed ? 0 : ReadDecimal(target.target, target.targetEnd);
     jump.ret = (target.forms & m99Forms_) != 0;
     if (calls && target.form && !target.keyword && *target.word == u'P') continue;
+    if (target.form && !target.keyword && (target.forms & ~contourForms_) == 0) {
+      if (drilling < 0) drilling = HoldsAddress(line, lineEnd, u'Z') || HoldsAddress(line, lineEnd, u'R') ? 1 : 0;
+      if (drilling == 1) continue;
+    }
     jump.inWord = target.target < rest;
     if (jump.computed) programs_.back().computedJump = true;
     CheckAllocation();
     jumps_.push_back(jump);
   }
+}
+
+bool ProgramReading::HoldsAddress(const WCHAR* line, const WCHAR* lineEnd, WCHAR letter) const {
+  LineWord word;
+  for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
+    if (word.digits - word.word == 1 && *word.word == letter) return true;
+  }
+  return false;
 }
 
 void ProgramReading::ReadWords(const WCHAR* line, const WCHAR* lineEnd) {
@@ -361,10 +376,8 @@ void ProgramReading::ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const 
       const WCHAR* targetEnd = nullptr;
       int values[2] = {0, 0};
       bool found[2] = {false, false};
-      bool drilling = false;
       LineWord other;
       for (const WCHAR* c = line; syntax_.NextWord(&c, line, lineEnd, &other);) {
-        if (other.digits - other.word == 1 && (*other.word == u'Z' || *other.word == u'R')) drilling = true;
         for (int a = 0; known[f].addresses[a] != 0; ++a) {
           if (found[a] || !IsAddressWithDigits(other, lineEnd, static_cast<WCHAR>(known[f].addresses[a]))) continue;
           found[a] = true;
@@ -373,7 +386,9 @@ void ProgramReading::ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const 
           targetEnd = std::max(targetEnd == nullptr ? other.digitsEnd : targetEnd, other.digitsEnd);
         }
       }
-      const bool complete = known[f].contour ? found[0] && found[1] && !drilling : found[0];
+      const bool complete = known[f].contour ? found[0] && found[1] && !HoldsAddress(line, lineEnd, u'Z') &&
+                                                   !HoldsAddress(line, lineEnd, u'R')
+                                             : found[0];
       if (!complete) continue;
       CheckAllocation();
       // Quoted from the first of the block word and its targets to the last.

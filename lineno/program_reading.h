@@ -201,6 +201,8 @@ class ProgramReading {
   bool HoldsWords(const WCHAR* line, const WCHAR* lineEnd, const char* first, const char* second,
                   const char* orSecond) const;
   void ReadWords(const WCHAR* line, const WCHAR* lineEnd);
+  // Whether the line holds a word of the one letter `letter` (‹Z-20.›).
+  bool HoldsAddress(const WCHAR* line, const WCHAR* lineEnd, WCHAR letter) const;
   void ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const WCHAR* wordStart);
   // The landing of `number` in `program` searched from the line after
   // `from` on, then from the program's start; kNowhere when none carries it.
@@ -220,6 +222,7 @@ class ProgramReading {
   bool inData_ = false;
   bool m99Declared_ = false;
   FormSet m99Forms_ = 0;
+  FormSet contourForms_ = 0;  // G70 to G73
   // The next 'L' of the text at or after the current line, so that the test
   // for a G10 L50 line costs one scan of the text in all.
   const WCHAR* nextL_ = nullptr;
