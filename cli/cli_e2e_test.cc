@@ -61,68 +61,68 @@ struct OperationCase {
 // warnings about jumps), the file as it was.
 TEST_F(CliTest, EveryOperationOnASmallProgram) {
   const OperationCase cases[] = {
-      {{"renumber"},
+      {{"renumber", "--literal"},
        kProgram,
        "%\r\nO1000 (DEMO)\r\nN10 G00 X0\r\nN20 G01X10.5Y-2\r\nN30 \r\nN40   (TOOL 2)\r\n"
        "N50 IF [#1 LT 3] GOTO 20\r\nN60 GOTO 70   \r\nN70 m30\r\n%\r\n"},
-      {{"renumber", "--start", "100", "--step", "5", "--digits", "4", "--max", "9999"},
+      {{"renumber", "--literal", "--start", "100", "--step", "5", "--digits", "4", "--max", "9999"},
        "N1 G00\r\nN2 GOTO 1\r\nGOTO 3\r\nN3 M30\r\n",
        "N0100 G00\r\nN0105 GOTO 100\r\nN0110 GOTO 115 \r\nN0115 M30\r\n"},
-      {{"renumber", "--max", "30", "--filter", "", "--address", "B", "--jump", "JMP"},
+      {{"renumber", "--literal", "--max", "30", "--filter", "", "--address", "B", "--jump", "JMP"},
        "%\nB1 JMP 2\nB2\nX\n%\n",
        "B10 %\nB20 JMP 30\nB30 \nB10 X\nB20 %\n",
        "prog.nc:4:1: warning: numbers-repeat: renumbering would give this line 10, the number of "
        "line 1 too (the numbers start over at 10 once they pass the maximum 30), so the jumps of "
        "this text become ambiguous: raise the maximum, or lower the start or the step\n"},
-      {{"renumber"}, "", ""},
-      {{"delete-numbers"},
+      {{"renumber", "--literal"}, "", ""},
+      {{"delete-numbers", "--literal"},
        kProgram,
        "%\r\nO1000 (DEMO)\r\nG00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  (TOOL 2)\r\n"
        "IF [#1 LT 3] GOTO 7\r\nGOTO 30\r\nN30 m30\r\n%\r\n"},
-      {{"delete-numbers", "--address", "", "--jump", "JMP"},
+      {{"delete-numbers", "--literal", "--address", "", "--jump", "JMP"},
        "N1 A\n2 B\n3 JMP 1\n",
        "N1 A\nB\nJMP 1\n",
        "prog.nc:3:3: warning: missing-target: 'JMP 1' jumps to 1, but no line carries that "
        "number: correct the target, or number the line it means 1\n"},
-      {{"comment"},
+      {{"comment", "--literal"},
        kProgram,
        "(%)\r\n(O1000 (DEMO))\r\n(N5 G00 X0)\r\n(N7 G01X10.5Y-2)\r\n()\r\n(  (TOOL 2))\r\n"
        "(N9 IF [#1 LT 3] GOTO 7)\r\n(N10 GOTO 30)\r\n(N30 m30)\r\n(%)\r\n"},
-      {{"comment", "--comment", ";"}, "G01\r\nG00", ";G01\r\n;G00"},
-      {{"uncomment"},
+      {{"comment", "--literal", "--comment", ";"}, "G01\r\nG00", ";G01\r\n;G00"},
+      {{"uncomment", "--literal"},
        kProgram,
        "%\r\nO1000 DEMO\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  TOOL 2\r\n"
        "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
-      {{"uncomment", "--comment", ";"}, ";A (B)\r\n", "A (B)\r\n"},
-      {{"uncomment", "--comment", "[]"}, "[A] (B)\r\n", "A (B)\r\n"},
-      {{"skip"},
+      {{"uncomment", "--literal", "--comment", ";"}, ";A (B)\r\n", "A (B)\r\n"},
+      {{"uncomment", "--literal", "--comment", "[]"}, "[A] (B)\r\n", "A (B)\r\n"},
+      {{"skip", "--literal"},
        kProgram,
        "/%\r\n/O1000 (DEMO)\r\n/N5 G00 X0\r\n/N7 G01X10.5Y-2\r\n/\r\n/  (TOOL 2)\r\n"
        "/N9 IF [#1 LT 3] GOTO 7\r\n/N10 GOTO 30\r\n/N30 m30\r\n/%\r\n"},
-      {{"skip", "--skip-mark", "/1"}, "A\nB", "/1A\n/1B"},
-      {{"unskip"}, "/N10 G01\r\n//N20 (A/B)\r\n", "N10 G01\r\nN20 (AB)\r\n"},
-      {{"unskip", "--skip-mark", "\xC2\xA7"}, "\xC2\xA7N1 /\n", "N1 /\n"},
-      {{"space"},
+      {{"skip", "--literal", "--skip-mark", "/1"}, "A\nB", "/1A\n/1B"},
+      {{"unskip", "--literal"}, "/N10 G01\r\n//N20 (A/B)\r\n", "N10 G01\r\nN20 (AB)\r\n"},
+      {{"unskip", "--literal", "--skip-mark", "\xC2\xA7"}, "\xC2\xA7N1 /\n", "N1 /\n"},
+      {{"space", "--literal"},
        kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01 X10.5 Y-2\r\n\r\n  (TOOL 2 )\r\n"
        "N9 IF [#1 LT 3 ] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
-      {{"tab"},
+      {{"tab", "--literal"},
        kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01\tX10.5\tY-2\r\n\r\n  (TOOL 2\t)\r\n"
        "N9 IF [#1 LT 3\t] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
-      {{"compact"},
+      {{"compact", "--literal"},
        kProgram,
        "%\r\nO1000(DEMO)\r\nN5G00X0\r\nN7G01X10.5Y-2\r\n\r\n(TOOL2)\r\nN9IF[#1LT3]GOTO7\r\n"
        "N10GOTO30\r\nN30m30\r\n%\r\n"},
-      {{"upper"},
+      {{"upper", "--literal"},
        kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n\r\n  (TOOL 2)\r\n"
        "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 M30\r\n%\r\n"},
-      {{"lower"},
+      {{"lower", "--literal"},
        kProgram,
        "%\r\no1000 (demo)\r\nn5 g00 x0\r\nn7 g01x10.5y-2\r\n\r\n  (tool 2)\r\n"
        "n9 if [#1 lt 3] goto 7\r\nn10 goto 30\r\nn30 m30\r\n%\r\n"},
-      {{"delete-empty"},
+      {{"delete-empty", "--literal"},
        kProgram,
        "%\r\nO1000 (DEMO)\r\nN5 G00 X0\r\nN7 G01X10.5Y-2\r\n(TOOL 2)\r\n"
        "N9 IF [#1 LT 3] GOTO 7\r\nN10 GOTO 30\r\nN30 m30\r\n%\r\n"},
@@ -228,7 +228,7 @@ struct ControlCase {
 TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
   const ControlCase cases[] = {
       {"haas mill renumbered",
-       {"renumber", "--control", "haas"},
+       {"renumber", "--literal", "--control", "haas"},
        kMillProgram,
        "%\nO1000 (MILL: LOCAL SUBPROGRAMS)\nN10 G00 G90 G54 X0 Y0\n"
        "N20 M97 P80    L2 (POCKET TWICE)\nN30 M97 P100  \nN40 IF [#100 GT 0] GOTO 20\n"
@@ -238,7 +238,7 @@ TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
        true,
        brenlo::test::kMillForms},
       {"haas mill stripped",
-       {"delete-numbers", "--control", "haas"},
+       {"delete-numbers", "--literal", "--control", "haas"},
        kMillProgram,
        "%\nO1000 (MILL: LOCAL SUBPROGRAMS)\nG00 G90 G54 X0 Y0\nN2 M97 P100 L2 (POCKET TWICE)\n"
        "M97 P200\nIF [#100 GT 0] GOTO 2\nM97 P#4\nN6 G73 Z-20. R2. Q2000 F100\nM30\n"
@@ -247,7 +247,7 @@ TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
        true,
        brenlo::test::kMillForms},
       {"lathe renumbered",
-       {"renumber", "--control", "fanuc-lathe"},
+       {"renumber", "--literal", "--control", "fanuc-lathe"},
        kLatheProgram,
        "%\nO2000 (LATHE: ROUGH AND FINISH)\nN10 G28 U0 W0\nN20 T0101 (ROUGHING)\n"
        "N30 G96 S180 M03\nN40 G00 X52. Z2.\nN50 G71 U2. R0.5\n"
@@ -258,7 +258,7 @@ TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
        true,
        brenlo::test::kLatheForms},
       {"lathe stripped",
-       {"delete-numbers", "--control", "fanuc-lathe"},
+       {"delete-numbers", "--literal", "--control", "fanuc-lathe"},
        kLatheProgram,
        "%\nO2000 (LATHE: ROUGH AND FINISH)\nG28 U0 W0\nT0101 (ROUGHING)\nG96 S180 M03\n"
        "G00 X52. Z2.\nG71 U2. R0.5\nG71 P100 Q200 U0.4 W0.1 F0.25\nN100 G00 X20.\n"
@@ -267,7 +267,7 @@ TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
        true,
        brenlo::test::kLatheForms},
       {"block skip renumbered",
-       {"renumber", "--skip-first"},
+       {"renumber", "--literal", "--skip-first"},
        kSkippedProgram,
        "N10 G00 X0\n/N20 G01 X5\n/N30 G01 Y5\nN40 IF [#1 EQ 0] GOTO 30\n/N50 M30\n",
        "",
@@ -275,7 +275,7 @@ TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
        kReturnForm,
        "/"},
       {"block skip stripped",
-       {"delete-numbers", "--skip-first"},
+       {"delete-numbers", "--literal", "--skip-first"},
        kSkippedProgram,
        "G00 X0\n/G01 X5\n/N5 G01 Y5\nIF [#1 EQ 0] GOTO 5\n/M30\n",
        "",
@@ -285,43 +285,43 @@ TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
       // Without --skip-first the skipped numbers are no line numbers: the
       // program is still renumbered, with a warning about the jump.
       {"block skip without --skip-first",
-       {"renumber"},
+       {"renumber", "--literal"},
        kSkippedProgram,
        "N10 G00 X0\nN20 /N3 G01 X5\nN30 /N5 G01 Y5\nN40 IF [#1 EQ 0] GOTO 5    \nN50 /N9 M30\n",
        "prog.nc:4:17: warning: missing-target: 'GOTO 5' jumps to 5, but no line carries that "
        "number: correct the target, or number the line it means 5\n",
        false,
        {}},
-      {"fanuc (the default)",
-       {"renumber"},
+      {"fanuc",
+       {"renumber", "--literal", "--control", "fanuc"},
        kEveryForm,
        "N10 M99 P40   \nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n",
        "",
        true,
        kReturnForm},
       {"haas",
-       {"renumber", "--control", "haas"},
+       {"renumber", "--literal", "--control", "haas"},
        kEveryForm,
        "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P4 Q1\nN40 GOTO 10\n",
        "",
        true,
        brenlo::test::kMillForms},
       {"fanuc-lathe",
-       {"renumber", "--control", "fanuc-lathe"},
+       {"renumber", "--literal", "--control", "fanuc-lathe"},
        kEveryForm,
        "N10 M99 P40   \nN20 M97 P4\nN30 G71 P40    Q10\nN40 GOTO 10\n",
        "",
        true,
        brenlo::test::kLatheForms},
       {"haas-lathe",
-       {"renumber", "--control", "haas-lathe"},
+       {"renumber", "--literal", "--control", "haas-lathe"},
        kEveryForm,
        "N10 M99 P40   \nN20 M97 P40   \nN30 G71 P40    Q10\nN40 GOTO 10\n",
        "",
        true,
        kHaasLatheForms},
       {"generic",
-       {"renumber", "--control", "generic"},
+       {"renumber", "--literal", "--control", "generic"},
        kEveryForm,
        "N10 M99 P4\nN20 M97 P4\nN30 G71 P4 Q1\nN40 GOTO 10\n",
        "",
@@ -329,7 +329,7 @@ TEST_F(CliTest, EveryJumpFormLandsOnItsLineAfterwards) {
        {}},
       // --jump replaces GOTO in a preset, whose forms stay.
       {"haas with --jump",
-       {"renumber", "--control", "haas", "--jump", "JMP"},
+       {"renumber", "--literal", "--control", "haas", "--jump", "JMP"},
        "N1 M97 P3\nN2 JMP 1\nN3 GOTO 2\n",
        "N10 M97 P30   \nN20 JMP 10\nN30 GOTO 2\n",
        "",
@@ -369,17 +369,17 @@ struct CheckCase {
 TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
   const CheckCase cases[] = {
       {"missing target",
-       {"check"},
+       {"check", "--literal"},
        "N10 G00\nN20 GOTO 99\nN30 M30\n",
        "prog.nc:2:5: missing-target: 'GOTO 99' jumps to 99, but no line carries that number: "
        "correct the target, or number the line it means 99\n"},
       {"duplicate target",
-       {"check", "--control", "haas"},
+       {"check", "--literal", "--control", "haas"},
        "N10 G00\nN10 G01\nN30 M97 P10\n",
        "prog.nc:3:9: duplicate-target: 'P10' jumps to 10, which lines 1 and 2 both carry: give "
        "the line it means a number of its own\n"},
       {"computed targets",
-       {"check", "--control", "haas"},
+       {"check", "--literal", "--control", "haas"},
        "N1 GOTO #5\nN2 M97 P[#1+10]\n",
        "prog.nc:1:4: computed-target: 'GOTO #5' computes its target, so a renumbering cannot "
        "rewrite it and deleting numbers cannot tell which line it needs: check it by hand "
@@ -388,13 +388,13 @@ TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
        "rewrite it and deleting numbers cannot tell which line it needs: check it by hand "
        "afterwards\n"},
       {"numbers that repeat",
-       {"check", "--max", "30"},
+       {"check", "--literal", "--max", "30"},
        "N1 G00\nN2 GOTO 1\nN3 G01\nN4 M30\n",
        "prog.nc:4:1: numbers-repeat: renumbering would give this line 10, the number of line 1 "
        "too (the numbers start over at 10 once they pass the maximum 30), so the jumps of this "
        "text become ambiguous: raise the maximum, or lower the start or the step\n"},
       {"retargeted jump",
-       {"check"},
+       {"check", "--literal"},
        "N1 G00\nN2 GOTO 30\nN3 M30\n",
        "prog.nc:2:4: missing-target: 'GOTO 30' jumps to 30, but no line carries that number: "
        "correct the target, or number the line it means 30\n"
@@ -403,31 +403,31 @@ TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
        "before renumbering\n"},
       // The numbering options decide what a renumbering would do.
       {"no retargeting from 100 on",
-       {"check", "--start", "100"},
+       {"check", "--literal", "--start", "100"},
        "N1 G00\nN2 GOTO 30\nN3 M30\n",
        "prog.nc:2:4: missing-target: 'GOTO 30' jumps to 30, but no line carries that number: "
        "correct the target, or number the line it means 30\n"},
       // The library counts 16-bit units; the column counts characters.
       {"a character beyond U+FFFF before the jump",
-       {"check"},
+       {"check", "--literal"},
        "N1 (\xF0\x9F\x94\xA7) GOTO 99\n",
        "prog.nc:1:8: missing-target: 'GOTO 99' jumps to 99, but no line carries that number: "
        "correct the target, or number the line it means 99\n"},
       {"block-skipped numbers without --skip-first",
-       {"check"},
+       {"check", "--literal"},
        kSkippedProgram,
        "prog.nc:4:17: missing-target: 'GOTO 5' jumps to 5, but no line carries that number: "
        "correct the target, or number the line it means 5\n"},
       {"standard input",
-       {"check", "-"},
+       {"check", "--literal", "-"},
        "N1 GOTO 9\n",
        "<stdin>:1:4: missing-target: 'GOTO 9' jumps to 9, but no line carries that number: "
        "correct the target, or number the line it means 9\n",
        true},
-      {"block-skipped numbers with --skip-first", {"check", "--skip-first"}, kSkippedProgram, ""},
-      {"the mill program, fanuc", {"check"}, kMillProgram, ""},
-      {"the lathe program", {"check", "--control", "fanuc-lathe"}, kLatheProgram, ""},
-      {"the small program", {"check"}, kProgram, ""},
+      {"block-skipped numbers with --skip-first", {"check", "--literal", "--skip-first"}, kSkippedProgram, ""},
+      {"the mill program, fanuc", {"check", "--literal", "--control", "fanuc"}, kMillProgram, ""},
+      {"the lathe program", {"check", "--literal", "--control", "fanuc-lathe"}, kLatheProgram, ""},
+      {"the small program", {"check", "--literal"}, kProgram, ""},
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.name + ": " + Join(c.args));
@@ -447,7 +447,7 @@ TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
   Write("bad.nc", "N1 GOTO 2\n");
   for (const std::string jobs : {"1", "2"}) {
     SCOPED_TRACE("-j " + jobs);
-    const Outcome o = Run({"check", "-j", jobs, "bad.nc", "clean.nc", "missing.nc", "bad.nc"});
+    const Outcome o = Run({"check", "--literal", "-j", jobs, "bad.nc", "clean.nc", "missing.nc", "bad.nc"});
     EXPECT_EQ(o.status, 1);
     const std::string finding =
         "bad.nc:1:4: missing-target: 'GOTO 2' jumps to 2, but no line carries that number: "
@@ -483,28 +483,28 @@ TEST_F(CliTest, StrictRefusesAFileWithFindingsAndWritesNothingOfIt) {
       "brenlo: bad.nc: 2 jump findings (above), so --strict leaves it as it was; correct the "
       "program, or leave out --strict to renumber it anyway\n";
   const StrictCase cases[] = {
-      {{"renumber", "--strict", "bad.nc", "good.nc"},
+      {{"renumber", "--literal", "--strict", "bad.nc", "good.nc"},
        renumbered,
        missing + retargeted + refusedRenumbering,
        good,
        "bad.nc good.nc "},
-      {{"renumber", "--strict", "-j", "2", "good.nc", "bad.nc", "good.nc"},
+      {{"renumber", "--literal", "--strict", "-j", "2", "good.nc", "bad.nc", "good.nc"},
        renumbered + renumbered,
        missing + retargeted + refusedRenumbering,
        good,
        "bad.nc good.nc "},
-      {{"renumber", "--strict", "-i", "bad.nc", "good.nc"},
+      {{"renumber", "--literal", "--strict", "-i", "bad.nc", "good.nc"},
        "",
        missing + retargeted + refusedRenumbering,
        renumbered,
        "bad.nc good.nc "},
-      {{"renumber", "--strict", "bad.nc", "-o", "out.nc"},
+      {{"renumber", "--literal", "--strict", "bad.nc", "-o", "out.nc"},
        "",
        missing + retargeted + refusedRenumbering,
        good,
        "bad.nc good.nc "},
       // Deleting numbers cannot send a jump elsewhere: one finding.
-      {{"delete-numbers", "--strict", "-i", "good.nc", "bad.nc"},
+      {{"delete-numbers", "--literal", "--strict", "-i", "good.nc", "bad.nc"},
        "",
        missing + "brenlo: bad.nc: 1 jump finding (above), so --strict leaves it as it was; correct "
                  "the program, or leave out --strict to delete its numbers anyway\n",
@@ -527,12 +527,12 @@ TEST_F(CliTest, StrictRefusesAFileWithFindingsAndWritesNothingOfIt) {
   // Without --strict the same findings are warnings, and the program is
   // written; before deleting, only the one that deleting brings about too.
   Write("bad.nc", bad);
-  Outcome o = Run({"renumber", "bad.nc"});
+  Outcome o = Run({"renumber", "--literal", "bad.nc"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "N10 G00\nN20 GOTO 30   \nN30 M30\n");
   auto warning = [](std::string error) { return error.replace(error.find("error"), 5, "warning"); };
   EXPECT_EQ(o.err, warning(missing) + warning(retargeted));
-  o = Run({"delete-numbers", "bad.nc"});
+  o = Run({"delete-numbers", "--literal", "bad.nc"});
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "G00\nGOTO 30\nM30\n");
   EXPECT_EQ(o.err, warning(missing));
@@ -984,7 +984,7 @@ TEST_F(CliTest, HelpAndVersion) {
                            "brenlo renumber -i *.nc",
                            "check ",
                            "--control NAME",
-                           "(default: 'fanuc')",
+                           "(default: 'auto')",
                            "fanuc-lathe",
                            "haas-lathe",
                            "generic",
@@ -1045,3 +1045,182 @@ TEST_F(CliTest, ProgressLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real-looking programs of the controls a default run must keep, each with
+// the exact output of the default options and, where the jumps are the
+// point, the lines they land on before and after.
+const std::string kHaasMill =
+    "%\n"
+    "O1000 (HAAS MILL: LOCAL SUBPROGRAMS)\n"
+    "N10 G00 G90 G54 X0 Y0\n"
+    "N20 M97 P100 (POCKET)\n"
+    "N30 M97 P200\n"
+    "N40 G73 X10. Y10. Z-20. R2. Q200 F100 (PECK: Q IS A DEPTH)\n"
+    "N50 M30\n"
+    "N100 G01 X10. F200\n"
+    "N110 M99\n"
+    "N200 G01 Y10.\n"
+    "N210 M99\n"
+    "%\n";
+
+const std::string kLathe =
+    "%\n"
+    "O2000 (LATHE: ROUGH AND FINISH)\n"
+    "N10 G28 U0 W0\n"
+    "N20 T0101\n"
+    "N30 G00 X52. Z2.\n"
+    "N40 G71 U2. R0.5\n"
+    "N50 G71 P60 Q90 U0.4 W0.1 F0.25\n"
+    "N60 G00 X20.\n"
+    "N70 G01 Z-15. F0.1\n"
+    "N80 X30. Z-25.\n"
+    "N90 X52.\n"
+    "N100 G70 P60 Q90\n"
+    "N110 M30\n"
+    "%\n";
+
+}  // namespace
+
+TEST_F(CliTest, TheDefaultsKeepEveryJumpOfARealProgram) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"haas mill, renumbered",
+       {"renumber"},
+       kHaasMill,
+       "%\nO1000 (HAAS MILL: LOCAL SUBPROGRAMS)\nN10 G00 G90 G54 X0 Y0\nN20 M97 P60 (POCKET)\nN30 M97 P80\n"
+       "N40 G73 X10. Y10. Z-20. R2. Q200 F100 (PECK: Q IS A DEPTH)\nN50 M30\nN60 G01 X10. F200\nN70 M99\n"
+       "N80 G01 Y10.\nN90 M99\n%\n"},
+      {"haas mill, numbers deleted",
+       {"delete-numbers"},
+       kHaasMill,
+       "%\nO1000 (HAAS MILL: LOCAL SUBPROGRAMS)\nG00 G90 G54 X0 Y0\nM97 P100 (POCKET)\nM97 P200\n"
+       "G73 X10. Y10. Z-20. R2. Q200 F100 (PECK: Q IS A DEPTH)\nM30\nN100 G01 X10. F200\nM99\nN200 G01 Y10.\n"
+       "M99\n%\n"},
+      {"lathe, renumbered from 5 by 5",
+       {"renumber", "--start", "5", "--step", "5"},
+       kLathe,
+       "%\nO2000 (LATHE: ROUGH AND FINISH)\nN5 G28 U0 W0\nN10 T0101\nN15 G00 X52. Z2.\nN20 G71 U2. R0.5\n"
+       "N25 G71 P30 Q45 U0.4 W0.1 F0.25\nN30 G00 X20.\nN35 G01 Z-15. F0.1\nN40 X30. Z-25.\nN45 X52.\n"
+       "N50 G70 P30 Q45\nN55 M30\n%\n"},
+      {"lathe, numbers deleted",
+       {"delete-numbers"},
+       kLathe,
+       "%\nO2000 (LATHE: ROUGH AND FINISH)\nG28 U0 W0\nT0101\nG00 X52. Z2.\nG71 U2. R0.5\n"
+       "G71 P60 Q90 U0.4 W0.1 F0.25\nN60 G00 X20.\nG01 Z-15. F0.1\nX30. Z-25.\nN90 X52.\nG70 P60 Q90\nM30\n%\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + ": " + Join(c.args));
+    Write("prog.nc", c.input);
+    std::vector<std::string> args = c.args;
+    args.push_back("prog.nc");
+    const Outcome o = Run(args);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Printable(o.out), Printable(c.output));
+    // The peck cycle's Q is a depth: the follower reads no G73 as a jump.
+    std::vector<brenlo::test::FormDeclaration> forms = kHaasLatheForms;
+    forms.pop_back();
+    const brenlo::test::JumpFollower follower(forms);
+    const auto before = follower.Follow(brenlo::test::SplitLines(brenlo::test::T(c.input)));
+    const auto after = follower.Follow(brenlo::test::SplitLines(brenlo::test::T(o.out)));
+    EXPECT_EQ(after, before);
+  }
+}
+
+// A control named that does not follow a jump the program holds: the file
+// is refused, untouched, and the message names the control that follows it.
+TEST_F(CliTest, AJumpTheControlDoesNotFollowIsRefused) {
+  Write("prog.nc", kHaasMill);
+  const Outcome o = Run({"renumber", "--control", "fanuc", "-i", "prog.nc"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err,
+            "prog.nc:4:5: error: unfollowed-jump: 'M97 P100' is read by a control as a jump to block 100 (line 8), "
+            "but the jump form M97 P is not declared, so renumbering and deleting numbers would not follow it: "
+            "declare the form (--control haas declares it)\n"
+            "prog.nc:5:5: error: unfollowed-jump: 'M97 P200' is read by a control as a jump to block 200 (line 10), "
+            "but the jump form M97 P is not declared, so renumbering and deleting numbers would not follow it: "
+            "declare the form (--control haas declares it)\n"
+            "brenlo: prog.nc: 2 errors (above), so it was left as it was: correct the program, or give the "
+            "options the messages name, and renumber it again\n");
+  EXPECT_EQ(Read("prog.nc"), kHaasMill);
+  // --literal: the library's own reading, which knows no undeclared forms.
+  EXPECT_EQ(Run({"renumber", "--literal", "--control", "fanuc", "prog.nc"}).status, 0);
+}
+
+TEST_F(CliTest, EncodingsAndLineEnds) {
+  // Shift-JIS (CP932): a comment of two double-byte characters, 外径, whose
+  // second bytes are the ASCII letters 'O' and 'a'.
+  const std::string shiftJis = "N5 G0 X0 (\x8A\x4F\x8C\x61)\r\nGOTO 5\r\nN9 M30\r\n";
+  Write("sjis.nc", shiftJis);
+  Outcome o = Run({"renumber", "--encoding", "shift-jis", "sjis.nc"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(Printable(o.out), Printable("N10 G0 X0 (\x8A\x4F\x8C\x61)\r\nN20 GOTO 10\r\nN30 M30\r\n"));
+  o = Run({"upper", "--encoding", "shift-jis", "sjis.nc"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(Printable(o.out), Printable(shiftJis));
+  // Read as latin1, upper would turn 径 (0x8C 0x61) into 窟 (0x8C 0x41).
+  o = Run({"upper", "-i", "sjis.nc"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "brenlo: sjis.nc: is not UTF-8, and the byte at offset 10 (line 1) stands right before a letter as the "
+            "first byte of a Shift-JIS character does, whose second byte a change of case would turn into another "
+            "character; it was left as it was. Name its encoding: --encoding shift-jis, or --encoding cp1252 or "
+            "latin1 if it is one of those\n");
+  EXPECT_EQ(Read("sjis.nc"), shiftJis);
+  // A character CP932 writes two ways comes back in the other: refused.
+  Write("dup.nc", "N1 (\xED\x40)\n");
+  o = Run({"renumber", "--encoding", "shift-jis", "dup.nc"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "brenlo: dup.nc: holds bytes at byte offset 4 (line 1) that Shift-JIS reads as a character it writes "
+            "with other bytes, so the file would not come back as it was; it was left as it was. Write that "
+            "character in its usual form first\n");
+  // cp1252: the euro sign is byte 0x80.
+  Write("cp.nc", "N1 (\x80 5)\nN2 M30\n");
+  o = Run({"renumber", "--encoding", "cp1252", "cp.nc"});
+  EXPECT_EQ(Printable(o.out), Printable("N10 (\x80 5)\nN20 M30\n"));
+
+  // CR alone ends a line, and comes back; a mix keeps each line's own.
+  Write("mac.nc", "N5 G0 X0\rGOTO 5\rN9 M30\r");
+  o = Run({"renumber", "mac.nc"});
+  EXPECT_EQ(Printable(o.out), Printable("N10 G0 X0\rN20 GOTO 10\rN30 M30\r"));
+  Write("mixed.nc", "A\r\n  \rB\nC\r");
+  EXPECT_EQ(Printable(Run({"delete-empty", "mixed.nc"}).out), Printable("A\r\nB\nC\r"));
+  EXPECT_EQ(Printable(Run({"renumber", "mixed.nc"}).out), Printable("N10 A\r\n  \rN20 B\nN30 C\r"));
+}
+
+// comment and uncomment, skip and unskip undo each other on a program with
+// comments, division and a block-skip level; a line no comment can hold
+// refuses the file.
+TEST_F(CliTest, CommentsAndMarksComeBackAndANestedCommentIsRefused) {
+  const std::string program = "G1 X1 (CUT) M8\n(NOTE)\n#1=#2/2\n/2 N10 X1\n%\n";
+  Write("prog.nc", program);
+  Outcome o = Run({"comment", "prog.nc"});
+  EXPECT_EQ(Printable(o.out), Printable("()(G1 X1 )(CUT)( M8)\n()()(NOTE)()\n(#1=#2/2)\n(/2 N10 X1)\n%\n"));
+  Write("commented.nc", o.out);
+  EXPECT_EQ(Printable(Run({"uncomment", "commented.nc"}).out), Printable(program));
+  o = Run({"skip", "prog.nc"});
+  EXPECT_EQ(Printable(o.out), Printable("/G1 X1 (CUT) M8\n/(NOTE)\n/#1=#2/2\n//2 N10 X1\n%\n"));
+  Write("skipped.nc", o.out);
+  EXPECT_EQ(Printable(Run({"unskip", "skipped.nc"}).out), Printable(program));
+  EXPECT_EQ(Printable(Run({"unskip", "prog.nc"}).out), Printable("G1 X1 (CUT) M8\n(NOTE)\n#1=#2/2\n N10 X1\n%\n"));
+
+  Write("nested.nc", "G1 X1\nG1 (A (B) C)\n");
+  o = Run({"comment", "-i", "nested.nc"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.err,
+            "nested.nc:2:1: error: nested-comment: the comment that '(' opens at column 4 holds another '(' at "
+            "column 7, so no form of this line reads as a comment on every control: it is left as it is; unnest "
+            "its comments first\n"
+            "brenlo: nested.nc: 1 error (above), so it was left as it was: close or unnest those comments first, "
+            "or give --literal to wrap every line as it is\n");
+  EXPECT_EQ(Read("nested.nc"), "G1 X1\nG1 (A (B) C)\n");
+}

@@ -1,5 +1,7 @@
 #include "cli/control_presets.h"
 
+#include <string_view>
+
 namespace brenlo::cli {
 
 namespace {
@@ -22,9 +24,9 @@ struct ControlInfo {
 };
 
 constexpr ControlInfo kControls[] = {
-    {"fanuc", Control::kFanuc, false, false, true},           {"haas", Control::kHaas, true, false, true},
-    {"fanuc-lathe", Control::kFanucLathe, false, true, true}, {"haas-lathe", Control::kHaasLathe, true, true, true},
-    {"generic", Control::kGeneric, false, false, false},
+    {"auto", Control::kAuto, false, false, true},          {"fanuc", Control::kFanuc, false, false, true},
+    {"haas", Control::kHaas, true, false, true},           {"fanuc-lathe", Control::kFanucLathe, false, true, true},
+    {"haas-lathe", Control::kHaasLathe, true, true, true}, {"generic", Control::kGeneric, false, false, false},
 };
 
 template <std::size_t N>
@@ -58,7 +60,7 @@ std::vector<std::string> ControlNames() {
   return names;
 }
 
-void DeclareJumpForms(CTextEdit& edit, Control control) {
+void DeclareJumpForms(CTextEdit& edit, Control control, JumpFormSet detected) {
   edit.ClearJumpForms();
   for (const ControlInfo& info : kControls) {
     if (info.control != control) continue;
@@ -66,6 +68,38 @@ void DeclareJumpForms(CTextEdit& edit, Control control) {
     if (info.localCall) Declare(edit, kLocalCall);
     if (info.contours) Declare(edit, kContours);
   }
+  if (control != Control::kAuto) return;
+  if (detected & kFormM97) Declare(edit, kLocalCall);
+  for (int i = 0; i < 4; ++i) {
+    if (detected & (kFormG70 << i)) (void)edit.AddJumpForm(kContours[i].blockWord, kContours[i].addresses);
+  }
+}
+
+JumpFormSet DetectJumpForms(CTextEdit& edit, const char16_t* text) {
+  // The checker reads with the program-aware reading, which knows the forms
+  // that controls use, and names each one it finds undeclared.
+  const bool aware = edit.ProgramAware();
+  edit.SetProgramAware(true);
+  DeclareJumpForms(edit, Control::kAuto, 0);
+  JumpFormSet found = 0;
+  for (const CTextEdit::JumpFinding& f : edit.CheckJumps(text)) {
+    if (f.kind != CTextEdit::JumpFinding::Kind::kUnfollowedJump) continue;
+    if (f.blockWord == u"M97") found |= kFormM97;
+    for (int i = 0; i < 4; ++i) {
+      if (f.blockWord == kContours[i].blockWord) found |= kFormG70 << i;
+    }
+  }
+  edit.SetProgramAware(aware);
+  return found;
+}
+
+const char* ControlFollowing(std::u16string_view blockWord) {
+  if (blockWord == u"M97") return "haas";
+  for (const Form& f : kContours) {
+    if (blockWord == f.blockWord) return "fanuc-lathe";
+  }
+  if (blockWord == u"M99") return "fanuc";
+  return nullptr;
 }
 
 }  // namespace brenlo::cli

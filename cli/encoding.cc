@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/legacy_codec.h"
+
 namespace brenlo::cli {
 
 namespace {
@@ -137,13 +139,16 @@ constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 constexpr std::string_view kUtf16BeBom = "\xFE\xFF";
 
-// The byte-order mark of `encoding`; latin1 has none.
+// The byte-order mark of `encoding`; the single- and double-byte code
+// pages have none.
 std::string_view ByteOrderMark(Encoding encoding) {
   switch (encoding) {
     case Encoding::kUtf8: return kUtf8Bom;
     case Encoding::kUtf16Le: return kUtf16LeBom;
     case Encoding::kUtf16Be: return kUtf16BeBom;
-    case Encoding::kLatin1: break;
+    case Encoding::kLatin1:
+    case Encoding::kCp1252:
+    case Encoding::kShiftJis: break;
   }
   return {};
 }
@@ -429,11 +434,17 @@ struct ChoiceName {
   const char* name;
   EncodingChoice choice;
 };
-constexpr ChoiceName kChoiceNames[] = {{"auto", EncodingChoice::kAuto},
-                                       {"utf-8", EncodingChoice::kUtf8},
-                                       {"latin1", EncodingChoice::kLatin1},
-                                       {"utf-16le", EncodingChoice::kUtf16Le},
+constexpr ChoiceName kChoiceNames[] = {{"auto", EncodingChoice::kAuto},          {"utf-8", EncodingChoice::kUtf8},
+                                       {"latin1", EncodingChoice::kLatin1},      {"cp1252", EncodingChoice::kCp1252},
+                                       {"shift-jis", EncodingChoice::kShiftJis}, {"utf-16le", EncodingChoice::kUtf16Le},
                                        {"utf-16be", EncodingChoice::kUtf16Be}};
+
+// The codec of an encoding that the system decodes, if it is one.
+std::optional<LegacyCodec> LegacyOf(Encoding encoding) {
+  if (encoding == Encoding::kCp1252) return LegacyCodec::kCp1252;
+  if (encoding == Encoding::kShiftJis) return LegacyCodec::kShiftJis;
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -463,6 +474,8 @@ const char* EncodingName(Encoding encoding) {
     case Encoding::kLatin1: return "latin1";
     case Encoding::kUtf16Le: return "UTF-16LE";
     case Encoding::kUtf16Be: return "UTF-16BE";
+    case Encoding::kCp1252: return "cp1252";
+    case Encoding::kShiftJis: return "Shift-JIS";
   }
   return "?";
 }
@@ -476,6 +489,8 @@ TextFormat DetectFormat(const unsigned char* bytes, std::size_t size, EncodingCh
       return {IsValidUtf8(bytes, size) ? Encoding::kUtf8 : Encoding::kLatin1, false};
     case EncodingChoice::kUtf8: return {Encoding::kUtf8, StartsWith(bytes, size, kUtf8Bom)};
     case EncodingChoice::kLatin1: return {Encoding::kLatin1, false};
+    case EncodingChoice::kCp1252: return {Encoding::kCp1252, false};
+    case EncodingChoice::kShiftJis: return {Encoding::kShiftJis, false};
     case EncodingChoice::kUtf16Le: return {Encoding::kUtf16Le, StartsWith(bytes, size, kUtf16LeBom)};
     case EncodingChoice::kUtf16Be: return {Encoding::kUtf16Be, StartsWith(bytes, size, kUtf16BeBom)};
   }
@@ -503,6 +518,12 @@ Status DecodeText(InputBytes& input, TextFormat format, DecodedText* out) {
     return Status::Ok();
   }
   char16_t* dst = reinterpret_cast<char16_t*>(input.buffer.data());
+  if (const std::optional<LegacyCodec> codec = LegacyOf(format.encoding)) {
+    Status status = DecodeLegacy(*codec, input.bytes(), input.size, 0, dst, &out->length, &out->lineEnds);
+    if (!status.ok()) return status;
+    out->text = dst;
+    return Status::Ok();
+  }
   Status status =
       format.encoding == Encoding::kUtf8
           ? DecodeEightBit<true>(input.bytes() + bom, input.size - bom, bom, dst, &out->length, &out->lineEnds)
@@ -510,6 +531,14 @@ Status DecodeText(InputBytes& input, TextFormat format, DecodedText* out) {
   if (!status.ok()) return status;
   out->text = dst;
   return Status::Ok();
+}
+
+std::optional<std::size_t> DoubleByteLetter(const unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i + 1 < size; ++i) {
+    const unsigned char next = bytes[i + 1];
+    if (bytes[i] >= 0x80 && ((next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z'))) return i;
+  }
+  return std::nullopt;
 }
 
 bool DecodeUtf8String(std::string_view utf8, std::u16string* out) {
@@ -548,11 +577,14 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
     std::memcpy(out.data(), mark.data(), mark.size());
     cursor.pos = mark.size();
   }
+  if (const std::optional<LegacyCodec> codec = LegacyOf(format.encoding)) {
+    return EncodeLegacy(*codec, text, cursor.pos, out, &result->size, &result->lineEnds);
+  }
   switch (format.encoding) {
     case Encoding::kLatin1: return EncodeWith<Latin1Encoder>(cursor, format.encoding, out, result);
     case Encoding::kUtf8: return EncodeWith<Utf8Encoder>(cursor, format.encoding, out, result);
     case Encoding::kUtf16Le: return EncodeWith<Utf16Encoder<false>>(cursor, format.encoding, out, result);
-    case Encoding::kUtf16Be: break;
+    default: break;
   }
   return EncodeWith<Utf16Encoder<true>>(cursor, format.encoding, out, result);
 }

@@ -26,18 +26,20 @@
 
 namespace brenlo::cli {
 
-enum class Encoding { kUtf8, kLatin1, kUtf16Le, kUtf16Be };
+enum class Encoding { kUtf8, kLatin1, kUtf16Le, kUtf16Be, kCp1252, kShiftJis };
 
 // What the user asked for with --encoding.
-enum class EncodingChoice { kAuto, kUtf8, kLatin1, kUtf16Le, kUtf16Be };
+enum class EncodingChoice { kAuto, kUtf8, kLatin1, kCp1252, kShiftJis, kUtf16Le, kUtf16Be };
 
-// "auto", "utf-8", "latin1", "utf-16le", "utf-16be"; nullopt for others.
+// "auto", "utf-8", "latin1", "cp1252", "shift-jis", "utf-16le", "utf-16be";
+// nullopt for others.
 std::optional<EncodingChoice> ParseEncodingChoice(std::string_view name);
 // The name ParseEncodingChoice takes for `choice`.
 const char* EncodingChoiceName(EncodingChoice choice);
 // The names ParseEncodingChoice takes, in the order above.
 std::vector<std::string> EncodingChoiceNames();
-// The name a message uses: "UTF-8", "latin1", "UTF-16LE", "UTF-16BE".
+// The name a message uses: "UTF-8", "latin1", "UTF-16LE", "UTF-16BE",
+// "cp1252", "Shift-JIS".
 const char* EncodingName(Encoding encoding);
 
 // How a file's bytes encode its text.
@@ -97,6 +99,13 @@ struct EncodedText {
 // `out` may hold anything beforehand, the decoded input text included, as
 // long as `text` does not lie inside it.
 Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, EncodedText* result);
+
+// For a file that `auto` reads as latin1 (it is not valid UTF-8): the
+// offset of the first byte of 0x80 or above that stands right before an
+// ASCII letter, as the second byte of a Shift-JIS character may be a
+// letter; nullopt when there is none. Changing the case of such a file
+// would change the character.
+std::optional<std::size_t> DoubleByteLetter(const unsigned char* bytes, std::size_t size);
 
 // Decodes a short UTF-8 string (a command-line argument) into UTF-16. False
 // when it is not valid UTF-8.

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "cli/encoding.h"
 #include "cli/file_io.h"
 #include "cli/jump_report.h"
+#include "cli/line_ends.h"
 #include "cli/progress.h"
 
 namespace brenlo::cli {
@@ -18,24 +20,58 @@ namespace {
 // Inputs from this size on show progress by default (on a terminal).
 constexpr std::size_t kLargeInput = std::size_t{4} << 20;
 
+// The refusal of a job whose findings stop it; they stand above it.
+Status Refusal(Operation op, bool strict, std::size_t errors) {
+  const char* verb = op == Operation::kRenumber  ? "renumber it"
+                     : op == Operation::kComment ? "comment it out"
+                                                 : "delete its numbers";
+  if (strict) {
+    const std::string count = std::to_string(errors) + (errors == 1 ? " jump finding" : " jump findings");
+    return Status::Error(count + " (above), so --strict leaves it as it was; correct the program, or leave out " +
+                         "--strict to " + verb + " anyway");
+  }
+  const std::string count = std::to_string(errors) + (errors == 1 ? " error" : " errors");
+  if (op == Operation::kComment) {
+    return Status::Error(count + " (above), so it was left as it was: close or unnest those comments first, or " +
+                         "give --literal to wrap every line as it is");
+  }
+  return Status::Error(count + " (above), so it was left as it was: correct the program, or give the options " +
+                       "the messages name, and " + verb + " again");
+}
+
 // Encodes the result into the input's own block while the host handles
 // WM_TEXTEDIT_RESULT. With a check running beside the operation it first
 // waits for it, since the encoding overwrites the text the check reads; a
 // refusal of --strict then leaves the result unencoded.
+//
+// A file with lone carriage returns (lone_) gets them back first; the input
+// text is still intact then, since the encoding has not begun.
 class EncodingSink : public ResultSink {
  public:
-  EncodingSink(TextFormat format, BigBuffer& out, BackgroundCheck* check, Status (*refuse)(std::size_t))
-      : format_(format), out_(out), check_(check), refuse_(refuse) {}
+  EncodingSink(TextFormat format, BigBuffer& out, BackgroundCheck* check, Operation op, bool strict,
+               const LoneCarriageReturns* lone, const char16_t* input, bool dropsLines)
+      : format_(format),
+        out_(out),
+        check_(check),
+        op_(op),
+        strict_(strict),
+        lone_(lone),
+        input_(input),
+        dropsLines_(dropsLines) {}
 
   Status Take(const char16_t* text) override {
     if (check_ != nullptr) {
       Status checked = check_->Wait();
       if (!checked.ok()) return checked;
-      if (refuse_ != nullptr && check_->report().findings > 0) {
-        return refuse_(check_->report().findings);
-      }
+      if (check_->report().errors > 0) return Refusal(op_, strict_, check_->report().errors);
     }
-    return EncodeText(text, format_, out_, &encoded_);
+    if (lone_ == nullptr) return EncodeText(text, format_, out_, &encoded_);
+    try {
+      const std::u16string restored = lone_->Restore(input_, text, dropsLines_);
+      return EncodeText(restored.c_str(), format_, out_, &encoded_);
+    } catch (const std::bad_alloc&) {
+      return Status::Error("not enough memory to hold the result; free some memory and try again");
+    }
   }
 
   std::size_t size() const { return encoded_.size; }
@@ -44,7 +80,11 @@ class EncodingSink : public ResultSink {
   TextFormat format_;
   BigBuffer& out_;
   BackgroundCheck* check_;
-  Status (*refuse_)(std::size_t findings);  // null: findings are warnings
+  Operation op_;  // for the refusal of a check that found errors
+  bool strict_;
+  const LoneCarriageReturns* lone_;  // null: none to give back
+  const char16_t* input_;
+  bool dropsLines_;
   EncodedText encoded_;
 };
 
@@ -64,14 +104,46 @@ std::size_t StdinSize() {
   return static_cast<std::size_t>(st.st_size - at);
 }
 
-// The errors of a job that --strict stops; its findings stand above them.
-Status StrictRefusal(std::size_t findings, const char* verb) {
-  const std::string count = std::to_string(findings) + (findings == 1 ? " jump finding" : " jump findings");
-  return Status::Error(count + " (above), so --strict leaves it as it was; correct the " +
-                       "program, or leave out --strict to " + verb + " anyway");
+// upper and lower on a file that `auto` takes for latin1 (it is not UTF-8)
+// while a byte of 0x80 or above stands right before an ASCII letter: in
+// Shift-JIS that letter is the second byte of a character, which a change
+// of case would turn into another character.
+Status RefuseCaseOfDoubleBytes(const JobSettings& settings, TextFormat format, const InputBytes& bytes) {
+  const Operation op = settings.operation.operation;
+  if ((op != Operation::kUpper && op != Operation::kLower) || settings.encoding != EncodingChoice::kAuto ||
+      format.encoding != Encoding::kLatin1) {
+    return Status::Ok();
+  }
+  const std::optional<std::size_t> at = DoubleByteLetter(bytes.bytes(), bytes.size);
+  if (!at) return Status::Ok();
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < *at; ++i) line += bytes.bytes()[i] == '\n';
+  return Status::Error("is not UTF-8, and the byte at offset " + std::to_string(*at) + " (line " +
+                       std::to_string(line) +
+                       ") stands right before a letter as the first byte of a Shift-JIS character does, whose "
+                       "second byte a change of case would turn into another character; it was left as it was. "
+                       "Name its encoding: --encoding shift-jis, or --encoding cp1252 or latin1 if it is one of "
+                       "those");
 }
-Status RefuseRenumbering(std::size_t findings) { return StrictRefusal(findings, "renumber it"); }
-Status RefuseDeleting(std::size_t findings) { return StrictRefusal(findings, "delete its numbers"); }
+
+std::size_t CountLineEnds(const char16_t* text, std::size_t length) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < length; ++i) n += text[i] == u'\n';
+  return n;
+}
+
+// Fills operation->detected with the jump forms the program shows.
+Status DetectForms(const char16_t* text, OperationSettings* operation) {
+  try {
+    CTextEdit edit;
+    ApplyLineNumberSettings(edit, *operation);
+    operation->detected = DetectJumpForms(edit, text);
+  } catch (const std::bad_alloc&) {
+    return Status::Error(
+        "there was not enough memory to read its jumps; the file was left as it was. Free some memory and try again");
+  }
+  return Status::Ok();
+}
 
 }  // namespace
 
@@ -100,25 +172,43 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   if (!result.status.ok()) return result;
 
   const TextFormat format = DetectFormat(bytes.bytes(), bytes.size, settings.encoding);
+  result.status = RefuseCaseOfDoubleBytes(settings, format, bytes);
+  if (!result.status.ok()) return result;
   DecodedText text;
   result.status = DecodeText(bytes, format, &text);
   if (!result.status.ok()) return result;
+  // Lone carriage returns end lines of their own.
+  LoneCarriageReturns lone;
+  try {
+    lone.Normalize(text.text, text.length);
+  } catch (const std::bad_alloc&) {
+    result.status = Status::Error("there was not enough memory to read its lines; free some memory and try again");
+    return result;
+  }
+  if (lone.any()) text.lineEnds = CountLineEnds(text.text, text.length);
 
   const Operation op = settings.operation.operation;
+  // --control auto: the forms this program shows.
+  OperationSettings operation = settings.operation;
+  if (ChecksJumps(op) && operation.control == Control::kAuto) {
+    result.status = DetectForms(text.text, &operation);
+    if (!result.status.ok()) return result;
+  }
   if (op == Operation::kCheck) {
     JumpReport report;
-    result.status = CheckJumpsOf(settings.operation, text.text, FindingFileName(input), nullptr, &report);
+    result.status = CheckJumpsOf(operation, text.text, FindingFileName(input), Severity::kNone, &report);
     result.report = std::move(report.text);
     result.findings = report.findings > 0;
     return result;
   }
-  // Renumber and delete-numbers: their findings are checked while they run.
+  // Renumber, delete-numbers and comment (program-aware): their findings are
+  // checked while they run.
   std::optional<BackgroundCheck> check;
-  if (ChecksJumps(op)) {
-    check.emplace(settings.operation, text.text, FindingFileName(input), settings.strict ? "error" : "warning");
+  const bool checksComments = op == Operation::kComment && !operation.literal;
+  if (ChecksJumps(op) || checksComments) {
+    check.emplace(operation, text.text, FindingFileName(input),
+                  settings.strict ? Severity::kStrict : Severity::kOperation);
   }
-  Status (*refuse)(std::size_t) = nullptr;
-  if (settings.strict) refuse = op == Operation::kRenumber ? RefuseRenumbering : RefuseDeleting;
 
   const std::size_t lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
 
@@ -127,8 +217,9 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
     bar = std::make_unique<ProgressBar>(DisplayName(input), lines);
     if (!SendsProgress(settings.operation.operation)) bar->Start();
   }
-  EncodingSink sink(format, bytes.buffer, check ? &*check : nullptr, refuse);
-  result.status = host.Run(settings.operation, text.text, lines, bar.get(), sink);
+  EncodingSink sink(format, bytes.buffer, check ? &*check : nullptr, op, settings.strict, lone.any() ? &lone : nullptr,
+                    text.text, op == Operation::kDeleteEmpty);
+  result.status = host.Run(operation, text.text, lines, bar.get(), sink);
   if (check) {
     // Done by now when a result came; otherwise the check still reads the
     // input, which must outlive it.

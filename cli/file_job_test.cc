@@ -14,6 +14,7 @@ namespace {
 struct StorageCase {
   Operation operation;
   std::string output;
+  bool literal = false;  // the library's reading, and the fanuc forms
 };
 
 // Storage that runs out at any allocation of a worker operation, or of the
@@ -23,7 +24,11 @@ struct StorageCase {
 TEST(FileJobTest, StorageRunningOutLeavesTheFileAsItWas) {
   const std::string input = "N5 G01X1\nN7 GOTO 5\n\n  (a)\n";
   const StorageCase cases[] = {
-      {Operation::kRenumber, "N10 G01X1\nN20 GOTO 10\nN30 \nN40   (a)\n"},
+      {Operation::kRenumber, "N10 G01X1\nN20 GOTO 10\nN30 \nN40   (a)\n", true},
+      {Operation::kDeleteNumbers, "N5 G01X1\nGOTO 5\n\n  (a)\n", true},
+      // The defaults: the program-aware reading, the forms found in the
+      // program (their search can run out too), code lines alone.
+      {Operation::kRenumber, "N10 G01X1\nN20 GOTO 10\n\n  (a)\n"},
       {Operation::kDeleteNumbers, "N5 G01X1\nGOTO 5\n\n  (a)\n"},
       {Operation::kTab, "N5 G01\tX1\nN7 GOTO 5\n\n  (a)\n"},
       {Operation::kCompact, "N5G01X1\nN7GOTO5\n\n(a)\n"},
@@ -34,6 +39,8 @@ TEST(FileJobTest, StorageRunningOutLeavesTheFileAsItWas) {
   const std::string noCheck =
       "there was not enough memory to check its jumps; the file was left as it was. Free some "
       "memory and try again";
+  const std::string noForms =
+      "there was not enough memory to read its jumps; the file was left as it was. Free some memory and try again";
   const test::TestFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string file = folder.Path("prog.nc");
@@ -42,6 +49,11 @@ TEST(FileJobTest, StorageRunningOutLeavesTheFileAsItWas) {
     SCOPED_TRACE(static_cast<int>(c.operation));
     JobSettings settings;
     settings.operation.operation = c.operation;
+    if (c.literal) {
+      settings.operation.literal = true;
+      settings.operation.skipFirst = false;
+      settings.operation.control = Control::kFanuc;
+    }
     settings.output = OutputMode::kInPlace;
     settings.progress = ProgressMode::kOff;
     int failures = 0;
@@ -64,8 +76,9 @@ TEST(FileJobTest, StorageRunningOutLeavesTheFileAsItWas) {
         EXPECT_FALSE(result.status.ok());
         // The check runs beside the worker, so either may be the one that
         // runs out.
-        EXPECT_TRUE(result.status.message() == noResult ||
-                    (ChecksJumps(c.operation) && result.status.message() == noCheck))
+        EXPECT_TRUE(
+            result.status.message() == noResult ||
+            (ChecksJumps(c.operation) && (result.status.message() == noCheck || result.status.message() == noForms)))
             << result.status.message();
         EXPECT_EQ(folder.Read("prog.nc"), input);
       }

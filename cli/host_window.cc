@@ -44,21 +44,23 @@ int Call(CTextEdit& edit, const OperationSettings& s, const char16_t* text, std:
       ApplyLineNumberSettings(edit, s);
       edit.SetCodeLienCount(Clamp(lines));
       return edit.DeleteLineNo(text);
+    default: break;
+  }
+  // The block transforms: comments, marks and word spacing read the text
+  // with the same reading and characters.
+  ApplyTransformSettings(edit, s);
+  switch (s.operation) {
     case Operation::kTab: return edit.NormalMode(text);
     case Operation::kCompact: return edit.CompactMode(text);
-    case Operation::kComment:
-      edit.SetCommentChar(s.commentOpen, s.commentClose, s.commentHasClose);
-      return edit.AddComment(text);
-    case Operation::kUncomment:
-      edit.SetCommentChar(s.commentOpen, s.commentClose, s.commentHasClose);
-      return edit.DeleteComment(text);
-    case Operation::kSkip: edit.SetSkipChar(s.skipMark.c_str()); return edit.AddSkipChar(text);
-    case Operation::kUnskip: edit.SetSkipChar(s.skipMark.c_str()); return edit.DeleteSkipChar(text);
+    case Operation::kComment: return edit.AddComment(text);
+    case Operation::kUncomment: return edit.DeleteComment(text);
+    case Operation::kSkip: return edit.AddSkipChar(text);
+    case Operation::kUnskip: return edit.DeleteSkipChar(text);
     case Operation::kSpace: return edit.AddSpaceChar_NOMT(text);
     case Operation::kUpper: return edit.MakeUpperChar(text);
     case Operation::kLower: return edit.MakeLowerChar(text);
     case Operation::kDeleteEmpty: return edit.DeleteEmptyLine(text);
-    case Operation::kCheck: break;  // excluded by REQUIRES: no result text to wait for
+    default: break;  // kCheck is excluded by REQUIRES: no result text to wait for
   }
   return -1;
 }

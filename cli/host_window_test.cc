@@ -39,9 +39,14 @@ std::size_t LinesOf(const std::u16string& text) {
   return lines;
 }
 
+// The library's own reading (--literal): this suite is about the window and
+// its messages, whose outputs it pins, not about the reading.
 OperationSettings Settings(Operation op) {
   OperationSettings s;
   s.operation = op;
+  s.literal = true;
+  s.skipFirst = false;
+  s.control = Control::kFanuc;
   return s;
 }
 

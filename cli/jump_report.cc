@@ -43,12 +43,43 @@ class ColumnCounter {
 
 std::string FindingFileName(const std::string& input) { return input == "-" ? "<stdin>" : input; }
 
+bool FindingStops(const OperationSettings& settings, const CTextEdit::JumpFinding& f) {
+  if (settings.literal) return false;  // the library's reading: warnings, as it always was
+  using Kind = CTextEdit::JumpFinding::Kind;
+  switch (f.kind) {
+    case Kind::kMissingTarget:    // the jump stays as it was
+    case Kind::kDuplicateTarget:  // followed as the control searches
+    case Kind::kSkipLevel:        // the mark stays as it was
+      return false;
+    case Kind::kReturnIntoCaller:  // left for its caller, unless a line here may be meant
+      return !f.relatedLines.empty();
+    default: return true;
+  }
+}
+
+namespace {
+
+// The finding's message as the command line shows it: an undeclared form
+// also names the --control that declares it.
+void AppendMessage(const CTextEdit::JumpFinding& f, std::string* out) {
+  AppendUtf8(f.message, out);
+  if (f.kind != CTextEdit::JumpFinding::Kind::kUnfollowedJump) return;
+  if (const char* control = ControlFollowing(f.blockWord)) {
+    *out += " (--control ";
+    *out += control;
+    *out += " declares it)";
+  }
+}
+
+}  // namespace
+
 Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
-                    const char* severity, JumpReport* report) {
+                    Severity severity, JumpReport* report) {
   try {
     CTextEdit edit;
     ApplyLineNumberSettings(edit, settings);
-    const std::vector<CTextEdit::JumpFinding> findings = edit.CheckJumps(text);
+    const bool commenting = settings.operation == Operation::kComment;
+    const std::vector<CTextEdit::JumpFinding> findings = commenting ? edit.CheckComments(text) : edit.CheckJumps(text);
     const bool deleting = settings.operation == Operation::kDeleteNumbers;
     ColumnCounter columns(text);
     for (const CTextEdit::JumpFinding& f : findings) {
@@ -56,11 +87,14 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
       std::string& out = report->text;
       out += fileName + ":" + std::to_string(f.line) + ":" + std::to_string(columns.CharacterColumn(f.line, f.column)) +
              ": ";
-      if (severity != nullptr) out += std::string(severity) + ": ";
+      const bool stops =
+          severity == Severity::kStrict || (severity == Severity::kOperation && FindingStops(settings, f));
+      if (severity != Severity::kNone) out += stops ? "error: " : "warning: ";
       out += std::string(CTextEdit::JumpFindingKindName(f.kind)) + ": ";
-      AppendUtf8(f.message, &out);
+      AppendMessage(f, &out);
       out += "\n";
       ++report->findings;
+      if (stops) ++report->errors;
     }
   } catch (const std::bad_alloc&) {
     return Status::Error(
@@ -71,7 +105,7 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
 }
 
 BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName,
-                                 const char* severity)
+                                 Severity severity)
     : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity) {
   try {
     thread_ = std::thread([this] { Check(); });

@@ -4,7 +4,13 @@
 //
 //   FILE:LINE:COLUMN: kind: message               (brenlo check)
 //   FILE:LINE:COLUMN: warning: kind: message      (renumber, delete-numbers)
-//   FILE:LINE:COLUMN: error: kind: message        (the same with --strict)
+//   FILE:LINE:COLUMN: error: kind: message        (a finding that stops them)
+//
+// Which findings stop renumber and delete-numbers: with --strict all of
+// them; otherwise, with the program-aware reading, those after which the
+// program would not run the same (FindingStops). A finding that only warns
+// leaves every jump where it was: a jump to a missing number, a duplicate
+// the control resolves, a return left for its caller, a block-skip level.
 //
 // FILE is the name as given on the command line, or <stdin> for standard
 // input. LINE counts from 1. COLUMN counts characters from 1 (a tab is one
@@ -31,15 +37,23 @@ std::string FindingFileName(const std::string& input);
 struct JumpReport {
   std::string text;          // one line per finding, each ending in '\n'
   std::size_t findings = 0;  // the number of those lines
+  std::size_t errors = 0;    // the findings that stop the operation
 };
 
+// How findings are labelled: not at all (brenlo check), or as warnings and
+// errors of the operation about to run (strict: every finding an error).
+enum class Severity { kNone, kOperation, kStrict };
+
+// Whether `finding` stops settings.operation when not --strict.
+bool FindingStops(const OperationSettings& settings, const CTextEdit::JumpFinding& finding);
+
 // Checks `text` as settings.operation would read it and formats the
-// findings; `severity` ("warning", "error") goes in front of the kind, or
-// nothing when it is null. Before delete-numbers the findings that only a
-// renumbering brings about are left out. Fails only for lack of memory.
-// REQUIRES: ChecksJumps(settings.operation); text is NUL-terminated.
+// findings. Before delete-numbers the findings that only a renumbering
+// brings about are left out. Fails only for lack of memory.
+// REQUIRES: ChecksJumps(settings.operation) or settings.operation is
+// kComment; text is NUL-terminated.
 Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
-                    const char* severity, JumpReport* report);
+                    Severity severity, JumpReport* report);
 
 // CheckJumpsOf on a thread of its own, so that checking a large program
 // overlaps the operation's worker instead of adding to its time: both only
@@ -51,7 +65,7 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
 class BackgroundCheck {
  public:
   // Starts the check; when no thread can start, checks at once instead.
-  BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName, const char* severity);
+  BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName, Severity severity);
   ~BackgroundCheck();
   BackgroundCheck(const BackgroundCheck&) = delete;
   BackgroundCheck& operator=(const BackgroundCheck&) = delete;
@@ -67,7 +81,7 @@ class BackgroundCheck {
   const OperationSettings settings_;
   const char16_t* const text_;
   const std::string fileName_;
-  const char* const severity_;
+  const Severity severity_;
   Status status_ = Status::Ok();
   JumpReport report_;
   std::thread thread_;

@@ -15,10 +15,10 @@ namespace {
 TEST(JumpReportTest, ExhaustedStorageIsAnErrorNotAShorterReport) {
   OperationSettings settings;
   settings.operation = Operation::kRenumber;
-  const std::u16string text = u"N1 GOTO 2\nN2 M99 P9\n";
+  const std::u16string text = u"N1 GOTO 3\nN2 M30\n";
   const std::string findings =
-      "a.nc:2:8: warning: missing-target: 'P9' jumps to 9, but no line carries that number: "
-      "correct the target, or number the line it means 9\n";
+      "a.nc:1:4: warning: missing-target: 'GOTO 3' jumps to 3, but no line carries that number: "
+      "correct the target, or number the line it means 3\n";
   const std::string error =
       "there was not enough memory to check its jumps; the file was left as it was. Free some "
       "memory and try again";
@@ -31,11 +31,11 @@ TEST(JumpReportTest, ExhaustedStorageIsAnErrorNotAShorterReport) {
       JumpReport report;
       Status status = Status::Ok();
       if (background) {
-        BackgroundCheck check(settings, text.c_str(), "a.nc", "warning");
+        BackgroundCheck check(settings, text.c_str(), "a.nc", Severity::kOperation);
         status = check.Wait();
         report = check.report();
       } else {
-        status = CheckJumpsOf(settings, text.c_str(), "a.nc", "warning", &report);
+        status = CheckJumpsOf(settings, text.c_str(), "a.nc", Severity::kOperation, &report);
       }
       testing::ClearAllocationFailure();
       if (testing::FailedAllocations() == failedBefore) {

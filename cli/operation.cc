@@ -8,17 +8,25 @@ bool ChecksJumps(Operation op) {
   return op == Operation::kRenumber || op == Operation::kDeleteNumbers || op == Operation::kCheck;
 }
 
-void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
+void ApplyTransformSettings(CTextEdit& edit, const OperationSettings& s) {
+  edit.SetProgramAware(!s.literal);
+  edit.SetCommentChar(s.commentOpen, s.commentClose, s.commentHasClose);
+  edit.SetSkipChar(s.skipMark.c_str());
   edit.SetLineNoAddress(s.address.c_str());
+}
+
+void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
+  ApplyTransformSettings(edit, s);
   edit.SetLineNoStart(s.start);
   edit.SetLineNoStep(s.step);
   edit.SetLineNoMax(s.max);
   edit.SetLineNoDigitNumber(s.digits);
   edit.SetLineNoFilterChar(s.filter.c_str());
   edit.SetGotoKeyWord(s.jump.c_str());
-  DeclareJumpForms(edit, s.control);
-  edit.SetSkipChar(s.skipMark.c_str());
+  DeclareJumpForms(edit, s.control, s.detected);
   edit.SetSkipFirst(s.skipFirst);
+  edit.SetNumberedLines(s.lines);
+  edit.SetNumberAcrossPrograms(s.acrossPrograms);
 }
 
 }  // namespace brenlo::cli

@@ -50,12 +50,22 @@ struct OperationSettings {
   int digits = 0;
   std::u16string filter = u"%:O(";
   std::u16string jump = u"GOTO";
-  Control control = Control::kFanuc;  // the jump forms besides the keyword
-  bool skipFirst = false;             // number block-skipped lines after skipMark
+  Control control = Control::kAuto;  // the jump forms besides the keyword
+  // For Control::kAuto: the forms the program shows (DetectJumpForms),
+  // besides M99 P.
+  JumpFormSet detected = 0;
+  bool skipFirst = true;  // number block-skipped lines after skipMark
   char16_t commentOpen = u'(';
   char16_t commentClose = u')';
   bool commentHasClose = true;
   std::u16string skipMark = u"/";
+  // --literal: the library's character-by-character reading instead of the
+  // program-aware one (CTextEdit::SetProgramAware).
+  bool literal = false;
+  // Which lines renumber numbers, and whether the numbers run on across the
+  // programs of a file (both only with the program-aware reading).
+  CTextEdit::NumberedLines lines = CTextEdit::NumberedLines::kCode;
+  bool acrossPrograms = false;
 
   bool operator==(const OperationSettings&) const = default;
 };
@@ -63,10 +73,17 @@ struct OperationSettings {
 // Gives `edit` every setting that decides which line carries which number,
 // what a renumbering would give it, and where the jumps are: the address,
 // start, step, maximum, digits and filter characters, the keyword and the
-// control's jump forms, the block-skip mark and block-skip numbering. So
+// control's jump forms, the block-skip mark and block-skip numbering, the
+// comment characters and the reading (program-aware unless --literal). So
 // the checker judges exactly what the operation will do.
 // REQUIRES: no operation runs on `edit`.
 void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s);
+
+// Gives `edit` what a block transform reads: the reading, the comment
+// characters, the block-skip mark and the line-number address (after whose
+// word a block-skip mark may stand).
+// REQUIRES: no operation runs on `edit`.
+void ApplyTransformSettings(CTextEdit& edit, const OperationSettings& s);
 
 }  // namespace brenlo::cli
 

@@ -6,16 +6,23 @@ namespace {
 
 // The paragraphs of the renumber and delete-numbers help about the check.
 constexpr const char* kRenumberChecked =
-    "Before anything is written, the jumps are checked as brenlo check checks them, and each "
-    "finding is printed on standard error as FILE:LINE:COLUMN: warning: kind: message; the "
-    "program is still written. With --strict every finding is an error instead: nothing of "
-    "that file is written, -i leaves it as it was, and the run exits with status 1.";
+    "The program is read as a control reads it: comments, the programs of a file (O1000, %), "
+    "programmable data (G10 L50 to G11), labels (NLOOP), block-skip levels (/2). Before anything "
+    "is written, the jumps are checked as brenlo check checks them, and each finding is printed "
+    "on standard error as FILE:LINE:COLUMN: warning: kind: message, or, where the program would "
+    "no longer run the same (a jump no renumbering can follow, numbers that repeat, a jump the "
+    "new numbers would capture), as FILE:LINE:COLUMN: error: kind: message: then nothing of that "
+    "file is written, -i leaves it as it was, and the run exits with status 1. With --strict "
+    "every finding is an error. --literal reads the text character by character instead, as "
+    "the library does by default, and every finding is a warning.";
 constexpr const char* kDeleteChecked =
-    "Before anything is written, the jumps are checked as brenlo check checks them (without "
-    "numbers-repeat and retargeted-jump, which only a renumbering brings about), and each "
-    "finding is printed on standard error as FILE:LINE:COLUMN: warning: kind: message; the "
-    "program is still written. With --strict every finding is an error instead: nothing of "
-    "that file is written, -i leaves it as it was, and the run exits with status 1.";
+    "The program is read as a control reads it, and a line keeps its number exactly when a jump "
+    "of its program lands on it (a program whose jump computes its target keeps every number). "
+    "Before anything is written, the jumps are checked as brenlo check checks them (without the "
+    "findings that only a renumbering brings about), each printed on standard error as a warning "
+    "or, where the program would no longer run the same, as an error that leaves the file as it "
+    "was (status 1). With --strict every finding is an error; --literal reads character by "
+    "character.";
 
 constexpr OperationInfo kOperations[] = {
     {"renumber", Operation::kRenumber,
@@ -35,16 +42,33 @@ constexpr OperationInfo kOperations[] = {
      "lines carry; computed-target, a target such as GOTO #5 or M97 P#4 that no renumbering can "
      "follow; numbers-repeat, the renumbering that the numbering options describe would give "
      "two lines one number; retargeted-jump, a jump to a missing number that this renumbering "
-     "would send to another line. Nothing is printed for a program without findings. The exit "
-     "status is 1 when any file has a finding."},
+     "would send to another line; other-case, the keyword or address in another case (goto 5, "
+     "n10); unfollowed-jump, a word a control reads as a jump (M97 P100, G71 P200 Q260) whose "
+     "form the control named with --control does not follow; return-into-caller, an M99 P of a "
+     "subprogram whose caller the file does not hold; skip-level, a block-skip level outside 1 "
+     "to 9; negative-number, numbering options that would write a number below 0. Nothing is "
+     "printed for a program without findings. The exit status is 1 when any file has a "
+     "finding."},
     {"comment", Operation::kComment, "make every line a comment", kComments | kWritesText,
-     "brenlo comment --comment ';' a.nc", nullptr},
-    {"uncomment", Operation::kUncomment, "take every comment character out", kComments | kWritesText,
-     "brenlo uncomment a.nc", nullptr},
+     "brenlo comment --comment ';' a.nc",
+     "A line that holds comments of its own becomes a row of comments, ()(G1 X1 )(CUT)( M8), so "
+     "that no control reads any of it as code; uncomment gives it back. A line whose comments "
+     "nest or do not close cannot be written so: the file is refused, with one error for each "
+     "such line, and left as it was. Tape marks (%) and program numbers (O1000) stay as they "
+     "are."},
+    {"uncomment", Operation::kUncomment, "take out the comment that comment put around each line",
+     kComments | kWritesText, "brenlo uncomment a.nc",
+     "Only what comment puts around a line is taken out: a comment inside a line stays a "
+     "comment, so uncommenting a commented program gives it back byte for byte. --literal "
+     "takes out every comment character instead."},
     {"skip", Operation::kSkip, "put the block-skip mark in front of every line", kSkipMark | kWritesText,
-     "brenlo skip a.nc -o skipped.nc", nullptr},
+     "brenlo skip a.nc -o skipped.nc",
+     "Tape marks and program numbers stay as they are; a line that begins with digits gets the "
+     "mark after its number (10 /G01), where /10 would read as level 1."},
     {"unskip", Operation::kUnskip, "take every block-skip mark out", kSkipMark | kWritesText, "brenlo unskip a.nc",
-     nullptr},
+     "A mark is taken out only where a control reads one: at the start of a block, after its "
+     "blanks, or right after its line number, with its level digit (/2); a / elsewhere, such as "
+     "a division, stays. --literal takes out every mark character instead."},
     {"space", Operation::kSpace, "put a space after every number that touches the next word", kWritesText,
      "brenlo space a.nc", nullptr},
     {"tab", Operation::kTab, "put a tab after every number that touches the next word", kWritesText, "brenlo tab a.nc",

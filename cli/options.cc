@@ -23,6 +23,31 @@ namespace {
 // control, and every line of the output grows by the width.
 constexpr int kMaxDigits = 40;
 
+// --lines: which lines renumber numbers.
+struct LinesChoice {
+  const char* name;
+  CTextEdit::NumberedLines lines;
+};
+constexpr LinesChoice kLinesChoices[] = {
+    {"all", CTextEdit::NumberedLines::kAll},
+    {"code", CTextEdit::NumberedLines::kCode},
+    {"numbered", CTextEdit::NumberedLines::kNumbered},
+};
+
+const char* LinesName(CTextEdit::NumberedLines lines) {
+  for (const LinesChoice& c : kLinesChoices) {
+    if (c.lines == lines) return c.name;
+  }
+  return "?";
+}
+
+CTextEdit::NumberedLines ParseLines(const std::string& name) {
+  for (const LinesChoice& c : kLinesChoices) {
+    if (name == c.name) return c.lines;
+  }
+  return CTextEdit::NumberedLines::kCode;  // CLI11 has checked the name
+}
+
 // The raw values, as CLI11 fills them: the text options as UTF-8, the
 // choices by name. They start from the defaults of CliOptions and its
 // OperationSettings, the one home of every default (the help shows them as
@@ -37,7 +62,9 @@ struct RawOptions {
         filter(Utf8(d.settings.filter)),
         jump(Utf8(d.settings.jump)),
         control(ControlName(d.settings.control)),
-        skipFirst(d.settings.skipFirst),
+        lines(LinesName(d.settings.lines)),
+        acrossPrograms(d.settings.acrossPrograms),
+        literal(d.settings.literal),
         strict(d.strict),
         comment(Utf8(CommentCharacters(d.settings))),
         skipMark(Utf8(d.settings.skipMark)),
@@ -69,7 +96,11 @@ struct RawOptions {
   std::string filter;
   std::string jump;
   std::string control;
-  bool skipFirst;
+  std::string lines;
+  bool acrossPrograms;
+  bool literal;
+  bool skipFirst = false;    // --skip-first given
+  bool noSkipFirst = false;  // --no-skip-first given
   bool strict;
   std::string comment;
   std::string skipMark;
@@ -105,9 +136,10 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
         ->capture_default_str()
         ->group(kLineNumberGroup);
     sub->add_option("--control", raw.control,
-                    "which words jump besides the --jump keyword: fanuc: M99 P; haas: M99 P and "
-                    "M97 P; fanuc-lathe: M99 P and the P and Q of G70 to G73; haas-lathe: all "
-                    "of these; generic: none")
+                    "which words jump besides the --jump keyword: auto: M99 P, and the M97 P and "
+                    "the G70 to G73 P and Q that name lines of the program; fanuc: M99 P; haas: "
+                    "M99 P and M97 P; fanuc-lathe: M99 P and the P and Q of G70 to G73; "
+                    "haas-lathe: all of these; generic: none")
         ->check(CLI::IsMember(ControlNames()).description(""))
         ->type_name("NAME")
         ->capture_default_str()
@@ -148,6 +180,17 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
                     "marks, program numbers, comment lines)")
         ->capture_default_str()
         ->group(kNumberingGroup);
+    sub->add_option("--lines", raw.lines,
+                    "which lines get a number: all; code (all but empty and blank lines); "
+                    "numbered (only those that carry one)")
+        ->check(CLI::IsMember({"all", "code", "numbered"}).description(""))
+        ->type_name("WHICH")
+        ->capture_default_str()
+        ->group(kNumberingGroup);
+    sub->add_flag("--across-programs", raw.acrossPrograms,
+                  "continue the numbers across the programs of a file (O1000 ... M30, O2000 ...) "
+                  "instead of starting again at --start in each")
+        ->group(kNumberingGroup);
   }
   if (set & kComments) {
     sub->add_option("--comment", raw.comment,
@@ -164,11 +207,16 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
         ->group(kSkipGroup);
   }
   if (set & kLineNumbers) {
-    sub->add_flag("--skip-first", raw.skipFirst,
-                  "renumber, delete-numbers, check: a line that begins with the block-skip "
-                  "mark keeps it first and is numbered after it (/N30 G01 becomes /N10 G01, "
-                  "or /G01 when its number is deleted)")
-        ->group(kSkipGroup);
+    CLI::Option* on = sub->add_flag("--skip-first", raw.skipFirst,
+                                    "a line that begins with the block-skip mark keeps it first and is "
+                                    "numbered after it (/N30 G01 becomes /N10 G01, or /G01 when its number is "
+                                    "deleted); the default, but with --literal")
+                          ->group(kSkipGroup);
+    CLI::Option* off =
+        sub->add_flag("--no-skip-first", raw.noSkipFirst,
+                      "number a block-skipped line in front of its mark (N10 /N30 G01), its old number no line number")
+            ->group(kSkipGroup);
+    on->excludes(off);
   }
   if (set & kWritesText) {
     CLI::Option* output = sub->add_option("-o,--output", raw.output, "write the output of the one input to PATH")
@@ -180,6 +228,11 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
                                ->group(kOutputGroup);
     output->excludes(inPlace);
   }
+  sub->add_flag("--literal", raw.literal,
+                "read the text character by character, as the library does by default, instead of "
+                "as a control reads its programs: comments, programs, data blocks and labels are "
+                "not told apart, and the output is exactly what a host of the library gets")
+      ->group(kFilesGroup);
   sub->add_option("-j,--jobs", raw.jobs, "handle N files in parallel (0 to 1024; 0: one per core)")
       ->check(Decimal())
       ->check(CLI::Range(0, 1024).description(""))
@@ -187,9 +240,9 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
       ->capture_default_str()
       ->group(kFilesGroup);
   sub->add_option("--encoding", raw.encoding,
-                  "auto, utf-8, latin1, utf-16le or utf-16be; auto takes a byte-order mark, "
-                  "else UTF-8 when the bytes are valid UTF-8, else latin1. The output keeps "
-                  "the input's encoding and byte-order mark")
+                  "auto, utf-8, latin1, cp1252, shift-jis, utf-16le or utf-16be; auto takes a "
+                  "byte-order mark, else UTF-8 when the bytes are valid UTF-8, else latin1. The "
+                  "output keeps the input's encoding and byte-order mark")
       ->check(CLI::IsMember(EncodingChoiceNames()).description(""))
       ->type_name("NAME")
       ->capture_default_str()
@@ -227,6 +280,31 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// Numbering options that would write no usable numbers: negative ones, one
+// number for every line, or numbers wider than the maximum allows.
+Status CheckNumbering(const OperationSettings& s) {
+  if (s.start < 0) {
+    return Status::Error("--start " + std::to_string(s.start) +
+                         " is below 0, and no control reads a negative line number; give a start of 0 or more");
+  }
+  if (s.step < 1) {
+    return Status::Error("--step " + std::to_string(s.step) +
+                         " would not count upwards, so the lines would not get numbers of their own; give a "
+                         "step of 1 or more");
+  }
+  if (s.max < s.start) {
+    return Status::Error("--max " + std::to_string(s.max) + " is below --start " + std::to_string(s.start) +
+                         ", so every line would get the start; give a maximum no smaller than the start");
+  }
+  const int width = static_cast<int>(std::to_string(s.max).size());
+  if (s.digits > width) {
+    return Status::Error("--digits " + std::to_string(s.digits) + " is wider than --max " + std::to_string(s.max) +
+                         " (" + std::to_string(width) + " digits), so no number could be written in it; give at most " +
+                         std::to_string(width) + " digits, or a larger maximum");
+  }
+  return Status::Ok();
+}
+
 // Checks and converts what CLI11 parsed.
 Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliOptions* options) {
   OperationSettings& s = options->settings;
@@ -235,7 +313,12 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliO
   if (status.ok()) status = DecodeOption("--filter", raw.filter, &s.filter);
   if (status.ok()) status = DecodeOption("--jump", raw.jump, &s.jump);
   s.control = *ParseControl(raw.control);  // CLI11 has checked the name
-  s.skipFirst = raw.skipFirst;
+  s.literal = raw.literal;
+  s.lines = ParseLines(raw.lines);
+  s.acrossPrograms = raw.acrossPrograms;
+  // Block-skip numbering comes with the program-aware reading; --literal
+  // gives the library's own default, off, unless it is asked for.
+  s.skipFirst = raw.skipFirst || (!raw.noSkipFirst && !raw.literal);
   options->strict = raw.strict;
   if (status.ok()) status = DecodeOption("--skip-mark", raw.skipMark, &s.skipMark);
   std::u16string comment;
@@ -254,6 +337,10 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliO
   s.step = raw.step;
   s.max = raw.max;
   s.digits = raw.digits;
+  if (operation == Operation::kRenumber || operation == Operation::kCheck) {
+    status = CheckNumbering(s);
+    if (!status.ok()) return status;
+  }
 
   options->encoding = *ParseEncodingChoice(raw.encoding);
   options->progress = raw.progress ? ProgressMode::kOn : raw.noProgress ? ProgressMode::kOff : ProgressMode::kAuto;

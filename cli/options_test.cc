@@ -72,22 +72,37 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   EXPECT_EQ(o.settings.digits, 0);
   EXPECT_TRUE(o.settings.filter == u"%:O(");
   EXPECT_TRUE(o.settings.jump == u"GOTO");
-  EXPECT_EQ(o.settings.control, Control::kFanuc);
-  EXPECT_FALSE(o.settings.skipFirst);
+  EXPECT_EQ(o.settings.control, Control::kAuto);
+  EXPECT_TRUE(o.settings.skipFirst);
+  EXPECT_FALSE(o.settings.literal);
+  EXPECT_EQ(o.settings.lines, CTextEdit::NumberedLines::kCode);
+  EXPECT_FALSE(o.settings.acrossPrograms);
   EXPECT_FALSE(o.strict);
   EXPECT_EQ(o.encoding, EncodingChoice::kAuto);
   EXPECT_EQ(o.progress, ProgressMode::kAuto);
   EXPECT_TRUE(o.files.empty());
   EXPECT_EQ(o.jobs, 1);
 
-  o = Parse({"renumber",   "--address", "\xC3\x9C", "--start", "-5",     "--step=-2", "--max",      "50",
-             "--digits",   "3",         "--filter", "",        "--jump", "SPRUNG",    "--encoding", "utf-16be",
-             "--progress", "-j",        "4",        "a.nc",    "-",      "b.nc"});
+  o = Parse({"renumber",   "--address",
+             "\xC3\x9C",   "--start",
+             "5",          "--step=2",
+             "--max",      "50",
+             "--digits",   "2",
+             "--filter",   "",
+             "--jump",     "SPRUNG",
+             "--encoding", "utf-16be",
+             "--progress", "-j",
+             "4",          "--lines",
+             "all",        "--across-programs",
+             "a.nc",       "-",
+             "b.nc"});
   EXPECT_TRUE(o.settings.address == u"\u00DC");
-  EXPECT_EQ(o.settings.start, -5);
-  EXPECT_EQ(o.settings.step, -2);
+  EXPECT_EQ(o.settings.start, 5);
+  EXPECT_EQ(o.settings.step, 2);
   EXPECT_EQ(o.settings.max, 50);
-  EXPECT_EQ(o.settings.digits, 3);
+  EXPECT_EQ(o.settings.digits, 2);
+  EXPECT_EQ(o.settings.lines, CTextEdit::NumberedLines::kAll);
+  EXPECT_TRUE(o.settings.acrossPrograms);
   EXPECT_TRUE(o.settings.filter.empty());
   EXPECT_TRUE(o.settings.jump == u"SPRUNG");
   EXPECT_EQ(o.encoding, EncodingChoice::kUtf16Be);
@@ -101,6 +116,16 @@ TEST(OptionsTest, ValuesReachTheSettings) {
   EXPECT_TRUE(o.settings.skipFirst);
   EXPECT_TRUE(o.settings.skipMark == u"/1");
   EXPECT_TRUE(o.strict);
+
+  // --literal: the library's reading, and its default of no block-skip
+  // numbering unless asked for.
+  o = Parse({"renumber", "--literal"});
+  EXPECT_TRUE(o.settings.literal);
+  EXPECT_FALSE(o.settings.skipFirst);
+  EXPECT_TRUE(Parse({"renumber", "--literal", "--skip-first"}).settings.skipFirst);
+  EXPECT_FALSE(Parse({"check", "--no-skip-first"}).settings.skipFirst);
+  EXPECT_EQ(Parse({"check", "--lines", "numbered"}).settings.lines, CTextEdit::NumberedLines::kNumbered);
+  EXPECT_TRUE(Parse({"skip", "--literal"}).settings.literal);
 
   const std::pair<const char*, Control> controls[] = {
       {"haas", Control::kHaas}, {"haas-lathe", Control::kHaasLathe}, {"generic", Control::kGeneric}};
@@ -179,8 +204,28 @@ TEST(OptionsTest, UsageErrorsExitWithStatusTwo) {
       {{"renumber", "--digits", "41", "a.nc"},
        "brenlo: --digits: Value 41 not in range 0 to 40 (see brenlo renumber --help)\n"},
       {{"upper", "--encoding", "utf-7", "a.nc"},
-       "brenlo: --encoding: utf-7 not in {auto,utf-8,latin1,utf-16le,utf-16be} (see brenlo "
+       "brenlo: --encoding: utf-7 not in {auto,utf-8,latin1,cp1252,shift-jis,utf-16le,utf-16be} (see brenlo "
        "upper --help)\n"},
+      // Numbering options that would write no usable numbers.
+      {{"renumber", "--start", "-10", "a.nc"},
+       "brenlo: --start -10 is below 0, and no control reads a negative line number; give a start of 0 or more "
+       "(see brenlo renumber --help)\n"},
+      {{"renumber", "--step", "0", "a.nc"},
+       "brenlo: --step 0 would not count upwards, so the lines would not get numbers of their own; give a step "
+       "of 1 or more (see brenlo renumber --help)\n"},
+      {{"check", "--step=-5", "a.nc"},
+       "brenlo: --step -5 would not count upwards, so the lines would not get numbers of their own; give a step "
+       "of 1 or more (see brenlo check --help)\n"},
+      {{"renumber", "--start", "100", "--max", "50", "a.nc"},
+       "brenlo: --max 50 is below --start 100, so every line would get the start; give a maximum no smaller "
+       "than the start (see brenlo renumber --help)\n"},
+      {{"renumber", "--digits", "6", "a.nc"},
+       "brenlo: --digits 6 is wider than --max 99999 (5 digits), so no number could be written in it; give at "
+       "most 5 digits, or a larger maximum (see brenlo renumber --help)\n"},
+      {{"renumber", "--lines", "some", "a.nc"},
+       "brenlo: --lines: some not in {all,code,numbered} (see brenlo renumber --help)\n"},
+      {{"renumber", "--skip-first", "--no-skip-first", "a.nc"},
+       "brenlo: --skip-first excludes --no-skip-first (see brenlo renumber --help)\n"},
       {{"comment", "--comment", "(((", "a.nc"},
        "brenlo: --comment takes one character (a comment without a closing character) or two "
        "(opening and closing), not '(((' (see brenlo comment --help)\n"},
@@ -211,7 +256,7 @@ TEST(OptionsTest, UsageErrorsExitWithStatusTwo) {
       {{"renumber", "--progress", "--no-progress", "a.nc"},
        "brenlo: --progress excludes --no-progress (see brenlo renumber --help)\n"},
       {{"renumber", "--control", "bogus", "a.nc"},
-       "brenlo: --control: bogus not in {fanuc,haas,fanuc-lathe,haas-lathe,generic} (see "
+       "brenlo: --control: bogus not in {auto,fanuc,haas,fanuc-lathe,haas-lathe,generic} (see "
        "brenlo renumber --help)\n"},
       {{"check", "--control"}, "brenlo: --control: 1 required NAME missing (see brenlo check --help)\n"},
       {{"upper", "--control", "haas", "a.nc"},

@@ -350,7 +350,9 @@ class BRENLO_API CTextEdit {
   //     and the findings stay within their program. The numbering starts
   //     again at m_nLineNoStart in each program (SetNumberAcrossPrograms).
   //   * ‹M99 P n› in a subprogram (a program that this text calls with
-  //     ‹M98 P<its number>›, or whose last end word is M99) returns to block
+  //     ‹M98 P<its number>›, or whose first end word is M99: a main
+  //     program ends with M30 or M02, and its local subprograms, ‹M97 P›
+  //     ... ‹M99›, may follow) returns to block
   //     n of its caller: it is followed there when exactly one program of
   //     the text calls it, else left as it is (kReturnIntoCaller); deleting
   //     numbers also keeps the subprogram's own line n.

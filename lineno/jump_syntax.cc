@@ -348,7 +348,7 @@ LineJumps::LineJumps(const JumpSyntax& syntax, WCHAR* begin, WCHAR* end)
 
 bool LineJumps::Next(JumpTarget* jump) {
   if (!haveForm_ && active_ != 0) haveForm_ = syntax_.NextFormTarget(&cursor_, begin_, end_, active_, &form_);
-  if (haveKeyword_ && haveForm_ && keyword_.targetEnd == form_.targetEnd) {
+  if (haveKeyword_ && haveForm_ && !keyword_.computed && !form_.computed && keyword_.targetEnd == form_.targetEnd) {
     // The keyword's digits are (a tail of) the form target's: one jump, read
     // as the form's target and begun where the keyword stands.
     *jump = form_;

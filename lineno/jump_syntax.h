@@ -154,7 +154,8 @@ class JumpSyntax {
 };
 
 // The jumps of one line, in text order. A target of the keyword and of a
-// form with the same digits is yielded once, with both flags. Computed
+// form with the same digits is yielded once, with both flags (a computed
+// target is never merged: its expression may run past a form's digits). Computed
 // targets are yielded too; the writers pass over them, the checker reports
 // them.
 //

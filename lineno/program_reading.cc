@@ -300,15 +300,17 @@ bool ProgramReading::HoldsAddress(const WCHAR* line, const WCHAR* lineEnd, WCHAR
 }
 
 void ProgramReading::ReadWords(const WCHAR* line, const WCHAR* lineEnd) {
-  // The end words tell a subprogram (its last one is M99); ‹M98 P n› calls
-  // program n.
+  // The end words tell a subprogram; ‹M98 P n› calls program n.
   bool call = false;
   LineWord word;
   for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
-    if (WordIs(word, lineEnd, "M99")) {
-      programs_.back().endsWithM99 = true;
-    } else if (WordIs(word, lineEnd, "M30") || WordIs(word, lineEnd, "M2")) {
-      programs_.back().endsWithM99 = false;
+    // The first end word tells: a main program ends with M30 or M02 (local
+    // subprograms, M97 ... M99, may follow it), a subprogram with M99.
+    const bool m99 = WordIs(word, lineEnd, "M99");
+    if (m99 || WordIs(word, lineEnd, "M30") || WordIs(word, lineEnd, "M2")) {
+      Program& program = programs_.back();
+      if (!program.ended) program.endsWithM99 = m99;
+      program.ended = true;
     } else if (WordIs(word, lineEnd, "M98")) {
       call = true;
     }

@@ -126,7 +126,8 @@ class ProgramReading {
     std::size_t endLine = 0;    // one past its last line
     bool hasNumber = false;     // begun by ‹O›/‹:› and digits
     int number = 0;
-    bool endsWithM99 = false;   // its last end word (M02, M30, M99) is M99
+    bool endsWithM99 = false;   // its first end word (M02, M30, M99) is M99
+    bool ended = false;         // an end word was seen
     bool computedJump = false;  // a jump of it computes its target
     bool called = false;        // ‹M98 P<number>› stands somewhere in the text
   };

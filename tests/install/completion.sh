@@ -63,7 +63,7 @@ brenlo comment --st|
 brenlo check --o|
 brenlo check --in|
 brenlo renumber --control h|haas haas-lathe
-brenlo check --control |fanuc fanuc-lathe generic haas haas-lathe
+brenlo check --control |auto fanuc fanuc-lathe generic haas haas-lathe
 brenlo upper --encoding utf-16|utf-16be utf-16le
 brenlo renumber --start |
 brenlo comment --comment |

@@ -11,7 +11,7 @@ tests_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # follows its line, and a jump further down gets a field as wide as --max.
 # Both without their last line end, as command substitution gives output.
 sample_program=$'N5 G00 X0\nN7 G01 X10\nGOTO 30\nN30 M30'
-sample_renumbered=$'N10 G00 X0\nN20 G01 X10\nN30 GOTO 40   \nN40 M30'
+sample_renumbered=$'N10 G00 X0\nN20 G01 X10\nN30 GOTO 40\nN40 M30'
 
 fail() {
   echo "FAILED: $*" >&2
