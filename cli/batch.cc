@@ -40,25 +40,32 @@ class Collector {
     WriteText(STDERR_FILENO, result.diagnostics);
     if (!result.status.ok()) {
       Report(DisplayName(input) + ": " + result.status.message());
-      failed_ = true;
+      (result.fileError ? fileFailed_ : failed_) = true;
       return true;
     }
     if (result.findings) failed_ = true;  // check found something
+    if (result.changed && (mode_ == OutputMode::kCheck || mode_ == OutputMode::kDiff)) {
+      failed_ = true;  // the file would change
+      if (mode_ == OutputMode::kCheck) Report(DisplayName(input) + " would change");
+    }
     if (!result.report.empty()) return ToStdout(result.report.data(), result.report.size());
-    if (mode_ != OutputMode::kStdout) return true;
+    if (mode_ != OutputMode::kStdout && mode_ != OutputMode::kDiff) return true;
     const bool written = ToStdout(result.bytes.data(), result.size);
     result.bytes.Reset();
     return written;
   }
 
-  bool failed() const { return failed_; }
+  // 0: every file handled and nothing to report; 1: findings, a refusal,
+  // or a file that would change; 3: a file that could not be read or
+  // written (it wins over 1).
+  int ExitStatus() const { return fileFailed_ ? 3 : failed_ ? 1 : 0; }
 
  private:
   bool ToStdout(const char* bytes, std::size_t size) {
     Status written = WriteAll(STDOUT_FILENO, bytes, size);
     if (!written.ok()) {
       Report("standard output " + written.message());
-      failed_ = true;
+      fileFailed_ = true;
       return false;
     }
     return true;
@@ -66,6 +73,7 @@ class Collector {
 
   OutputMode mode_;
   bool failed_ = false;
+  bool fileFailed_ = false;
 };
 
 }  // namespace
@@ -75,7 +83,11 @@ int RunBatch(const CliOptions& options) {
   settings.operation = options.settings;
   settings.encoding = options.encoding;
   settings.progress = options.progress;
-  settings.output = options.inPlace ? OutputMode::kInPlace : options.output ? OutputMode::kFile : OutputMode::kStdout;
+  settings.output = options.checkOnly ? OutputMode::kCheck
+                    : options.diff    ? OutputMode::kDiff
+                    : options.inPlace ? OutputMode::kInPlace
+                    : options.output  ? OutputMode::kFile
+                                      : OutputMode::kStdout;
   if (options.output) settings.outputPath = *options.output;
   settings.strict = options.strict;
   (void)CreationMask();  // read once, before other threads create files
@@ -95,7 +107,7 @@ int RunBatch(const CliOptions& options) {
       JobResult result = RunJob(host, input, settings);
       if (!collector.Take(input, result)) break;
     }
-    return collector.failed() ? 1 : 0;
+    return collector.ExitStatus();
   }
 
   std::mutex mu;
@@ -130,7 +142,7 @@ int RunBatch(const CliOptions& options) {
   }
   stop = true;
   for (std::thread& t : pool) t.join();
-  return collector.failed() ? 1 : 0;
+  return collector.ExitStatus();
 }
 
 }  // namespace brenlo::cli

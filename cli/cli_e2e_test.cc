@@ -441,14 +441,14 @@ TEST_F(CliTest, CheckPrintsEveryFindingWithItsPlace) {
     EXPECT_EQ(Read("prog.nc"), c.input);
   }
 
-  // Several files: their findings in order; exit 1 for any finding, and a
-  // file that cannot be read is reported on standard error.
+  // Several files: their findings in order; exit 1 for any finding, 3 (which
+  // wins) for a file that cannot be read, reported on standard error.
   Write("clean.nc", "N1 GOTO 1\n");
   Write("bad.nc", "N1 GOTO 2\n");
   for (const std::string jobs : {"1", "2"}) {
     SCOPED_TRACE("-j " + jobs);
     const Outcome o = Run({"check", "--literal", "-j", jobs, "bad.nc", "clean.nc", "missing.nc", "bad.nc"});
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 3);
     const std::string finding =
         "bad.nc:1:4: missing-target: 'GOTO 2' jumps to 2, but no line carries that number: "
         "correct the target, or number the line it means 2\n";
@@ -692,9 +692,11 @@ struct BadInputCase {
   std::vector<std::string> args;
   std::string message;  // the whole of standard error
   Launch launch;
+  int status = 3;  // a file that cannot be read or written; 1 for a text refused
 };
 
-// Each bad input: exit status 1, a message that names the file, nothing on
+// Each bad input: exit status 3 for a file that cannot be read or written,
+// 1 for a text that is refused, a message that names the file, nothing on
 // standard output, and every file exactly as it was, with no file added.
 TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
   Write("good.nc", "N1 G00\n");
@@ -723,26 +725,31 @@ TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
       {"a NUL character",
        {"renumber", "nul.nc"},
        "brenlo: nul.nc: holds a NUL character (U+0000) at byte offset 9 (line 2)" + nul,
-       {}},
+       {},
+       1},
       {"a NUL character on standard input",
        {"upper"},
        "brenlo: standard input: holds a NUL character (U+0000) at byte offset 1 (line 1)" + nul,
-       Piped("A\0"s)},
+       Piped("A\0"s),
+       1},
       {"bytes invalid in the named encoding",
        {"renumber", "--encoding", "utf-8", "latin.nc"},
        "brenlo: latin.nc: is not valid UTF-8 at byte offset 4 (line 1); name the file's "
        "encoding with --encoding (latin1 takes any byte)\n",
-       {}},
+       {},
+       1},
       {"a result that the file's encoding cannot hold",
        {"skip", "--skip-mark", "\xE2\x82\xAC", "latin.nc"},
        "brenlo: latin.nc: the result holds U+20AC on line 1, which latin1 cannot hold; use only "
        "latin1 characters in the options, or convert the file to UTF-8 first\n",
-       {}},
+       {},
+       1},
       {"an odd number of UTF-16 bytes",
        {"upper", "odd.nc"},
        "brenlo: odd.nc: has an odd number of bytes (5), so it cannot be UTF-16LE: the byte at "
        "offset 4 has no partner. Name the file's encoding with --encoding\n",
-       {}},
+       {},
+       1},
       {"a missing file",
        {"renumber", "missing.nc"},
        "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n",
@@ -794,7 +801,7 @@ TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
     std::vector<std::string> contents;
     for (const char* f : kFiles) contents.push_back(Read(f));
     const Outcome o = Run(c.args, c.launch);
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, c.status);
     EXPECT_EQ(o.err, c.message);
     EXPECT_EQ(o.out, "");
     std::size_t k = 0;
@@ -810,14 +817,14 @@ TEST_F(CliTest, AFailedFileDoesNotStopTheOthers) {
   for (const std::string jobs : {"1", "2"}) {
     SCOPED_TRACE("-j " + jobs);
     const Outcome o = Run({"renumber", "-j", jobs, "a.nc", "missing.nc", "b.nc"});
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.out, "N10 A\nN10 B\n");
     EXPECT_EQ(o.err, "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
   }
   Launch full;
   full.stdoutPath = "/dev/full";
   const Outcome o = Run({"renumber", "a.nc", "b.nc"}, full);
-  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.err,
             "brenlo: standard output cannot be written: No space left on device; free some disk "
             "space and try again\n");
@@ -832,7 +839,7 @@ TEST_F(CliTest, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
   Launch limited;
   limited.addressSpaceLimit = rlim_t{512} << 20;
   const Outcome o = Run({"renumber", "huge.nc"}, limited);
-  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.status, 3);
   const std::string head =
       "brenlo: huge.nc: is too large to handle: 209715200 bytes need about 800 MB of memory, "
       "and only ";
@@ -926,7 +933,7 @@ TEST_F(CliTest, FilesAfterDoubleDash) {
   Write("-x.nc", "N1 A\n");
   Write("a.nc", "N1 B\n");
   const Outcome o = Run({"renumber", "a.nc", "--", "-x.nc", "--"});
-  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.status, 3);
   EXPECT_EQ(o.out, "N10 B\nN10 A\n");
   EXPECT_EQ(o.err, "brenlo: --: cannot be opened: No such file or directory; check the name\n");
 }
@@ -991,7 +998,10 @@ TEST_F(CliTest, HelpAndVersion) {
                            "--skip-first",
                            "--strict",
                            "FILE:LINE:COLUMN: kind: message",
-                           "FILE:LINE:COLUMN: warning: kind: message",
+                           "error: kind: message",
+                           "--check",
+                           "--diff",
+                           "3 when a file could not be read or written",
                            "brenlo check --control haas *.nc"}) {
     EXPECT_NE(o.out.find(word), std::string::npos) << word;
   }
@@ -1223,4 +1233,53 @@ TEST_F(CliTest, CommentsAndMarksComeBackAndANestedCommentIsRefused) {
             "brenlo: nested.nc: 1 error (above), so it was left as it was: close or unnest those comments first, "
             "or give --literal to wrap every line as it is\n");
   EXPECT_EQ(Read("nested.nc"), "G1 X1\nG1 (A (B) C)\n");
+}
+
+// --check and --diff write nothing and tell by their status whether a file
+// would change; -i leaves a file that would not change as the very file.
+TEST_F(CliTest, CheckModesWriteNothingAndInPlaceKeepsAnUnchangedFile) {
+  const std::string numbered = "N10 G00 X0\nN20 GOTO 10\n";
+  const std::string unnumbered = "G00 X0\nX1";
+  Write("numbered.nc", numbered);
+  Write("plain.nc", unnumbered);
+  const std::string listing = Listing();
+
+  Outcome o = Run({"renumber", "--check", "numbered.nc", "plain.nc"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(o.err, "brenlo: plain.nc would change\n");
+  o = Run({"renumber", "--check", "numbered.nc"});
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.err, "");
+
+  o = Run({"renumber", "--diff", "numbered.nc", "plain.nc"});
+  EXPECT_EQ(o.status, 1);
+  EXPECT_EQ(o.out,
+            "--- plain.nc\n+++ plain.nc\n@@ -1,2 +1,2 @@\n-G00 X0\n-X1\n\\ No newline at end of file\n+N10 G00 X0\n"
+            "+N20 X1\n\\ No newline at end of file\n");
+  EXPECT_EQ(Run({"delete-empty", "--diff", "numbered.nc"}).status, 0);
+  // A file that cannot be read wins over one that would change.
+  EXPECT_EQ(Run({"renumber", "--check", "plain.nc", "missing.nc"}).status, 3);
+  EXPECT_EQ(Listing(), listing);
+  EXPECT_EQ(Read("plain.nc"), unnumbered);
+
+  struct stat before, after;
+  ASSERT_EQ(stat(Path("numbered.nc").c_str(), &before), 0);
+  // A second's worth of time would show in the mtime if the file were
+  // written; the inode shows a replacement at once.
+  const struct timespec past = {before.st_mtim.tv_sec - 100, 0};
+  const struct timespec times[2] = {past, past};
+  ASSERT_EQ(utimensat(AT_FDCWD, Path("numbered.nc").c_str(), times, 0), 0);
+  ASSERT_EQ(stat(Path("numbered.nc").c_str(), &before), 0);
+  o = Run({"renumber", "-i", "numbered.nc", "plain.nc"});
+  EXPECT_EQ(o.status, 0);
+  ASSERT_EQ(stat(Path("numbered.nc").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(Read("numbered.nc"), numbered);
+  EXPECT_EQ(Read("plain.nc"), "N10 G00 X0\nN20 X1");
+
+  // Usage: they write nothing, so neither goes with -i, -o or the other.
+  EXPECT_EQ(Run({"renumber", "--check", "-i", "plain.nc"}).status, 2);
+  EXPECT_EQ(Run({"renumber", "--check", "--diff", "plain.nc"}).status, 2);
 }

@@ -12,6 +12,7 @@
 #include "cli/jump_report.h"
 #include "cli/line_ends.h"
 #include "cli/progress.h"
+#include "cli/unified_diff.h"
 
 namespace brenlo::cli {
 
@@ -65,14 +66,24 @@ class EncodingSink : public ResultSink {
       if (!checked.ok()) return checked;
       if (check_->report().errors > 0) return Refusal(op_, strict_, check_->report().errors);
     }
-    if (lone_ == nullptr) return EncodeText(text, format_, out_, &encoded_);
+    // Compared and diffed before the encoding overwrites the input.
+    changed_ = std::u16string_view(text) != std::u16string_view(input_);
     try {
+      if (diffName_ != nullptr && changed_) {
+        diff_ = UnifiedDiff(*diffName_, input_, text, dropsLines_);
+      }
+      if (lone_ == nullptr) return EncodeText(text, format_, out_, &encoded_);
       const std::u16string restored = lone_->Restore(input_, text, dropsLines_);
       return EncodeText(restored.c_str(), format_, out_, &encoded_);
     } catch (const std::bad_alloc&) {
       return Status::Error("not enough memory to hold the result; free some memory and try again");
     }
   }
+
+  // --diff: make the diff too, under `name`.
+  void DiffUnder(const std::u16string* name) { diffName_ = name; }
+  bool changed() const { return changed_; }
+  const std::u16string& diff() const { return diff_; }
 
   std::size_t size() const { return encoded_.size; }
 
@@ -85,6 +96,9 @@ class EncodingSink : public ResultSink {
   const LoneCarriageReturns* lone_;  // null: none to give back
   const char16_t* input_;
   bool dropsLines_;
+  const std::u16string* diffName_ = nullptr;
+  bool changed_ = false;
+  std::u16string diff_;
   EncodedText encoded_;
 };
 
@@ -164,12 +178,18 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   } else {
     result.status = OpenForRead(input, &fd, &size);
   }
-  if (!result.status.ok()) return result;
+  if (!result.status.ok()) {
+    result.fileError = true;
+    return result;
+  }
 
   InputBytes bytes;
   result.status = ReadAll(fd, size, MemoryAvailable(), &bytes);
   if (!isStdin) close(fd);
-  if (!result.status.ok()) return result;
+  if (!result.status.ok()) {
+    result.fileError = true;
+    return result;
+  }
 
   const TextFormat format = DetectFormat(bytes.bytes(), bytes.size, settings.encoding);
   result.status = RefuseCaseOfDoubleBytes(settings, format, bytes);
@@ -219,6 +239,11 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   }
   EncodingSink sink(format, bytes.buffer, check ? &*check : nullptr, op, settings.strict, lone.any() ? &lone : nullptr,
                     text.text, op == Operation::kDeleteEmpty);
+  std::u16string diffName;
+  if (settings.output == OutputMode::kDiff) {
+    if (!DecodeUtf8String(FindingFileName(input), &diffName)) diffName.assign(1, u'?');
+    sink.DiffUnder(&diffName);
+  }
   result.status = host.Run(operation, text.text, lines, bar.get(), sink);
   if (check) {
     // Done by now when a result came; otherwise the check still reads the
@@ -232,6 +257,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
     return result;
   }
   if (bar) bar->Finish();
+  result.changed = sink.changed();
 
   switch (settings.output) {
     case OutputMode::kStdout:
@@ -241,15 +267,29 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
     case OutputMode::kFile:
       result.status = WriteOutputFile(settings.outputPath, bytes.buffer.data(), sink.size());
       if (!result.status.ok()) {
+        result.fileError = true;
         result.status = Status::Error("the output " + settings.outputPath + " " + result.status.message());
       }
       break;
     case OutputMode::kInPlace:
+      if (!result.changed) break;  // the very file stays, its inode and times too
       result.status = ReplaceFile(target, bytes.buffer.data(), sink.size(), meta);
       if (!result.status.ok()) {
+        result.fileError = true;
         result.status = Status::Error(result.status.message() + "; the file was left as it was");
       }
       break;
+    case OutputMode::kCheck: break;
+    case OutputMode::kDiff: {
+      // In the file's encoding, without its byte-order mark, as patch
+      // reads a diff against the file.
+      EncodedText encoded;
+      TextFormat plain = format;
+      plain.bom = false;
+      result.status = EncodeText(sink.diff().c_str(), plain, result.bytes, &encoded);
+      result.size = encoded.size;
+      break;
+    }
   }
   return result;
 }

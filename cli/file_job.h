@@ -6,6 +6,10 @@
 // standard output the job hands its bytes back to the caller, which writes
 // them in input order and only for a job that succeeded.
 //
+// A file that the operation leaves as it was is not written at all: -i
+// keeps the very file (its inode and times), so links and build tools see
+// no change.
+//
 // Memory: the input's bytes are decoded in their own block, and the result
 // is encoded back into that same block while WM_TEXTEDIT_RESULT is handled,
 // so a run holds at most two copies of the text: its own and the library's.
@@ -33,7 +37,9 @@
 namespace brenlo::cli {
 
 // Where a job's output goes.
-enum class OutputMode { kStdout, kFile, kInPlace };
+// kCheck and kDiff write nothing: they tell whether (and how) the file
+// would change.
+enum class OutputMode { kStdout, kFile, kInPlace, kCheck, kDiff };
 
 struct JobSettings {
   OperationSettings operation;
@@ -56,6 +62,10 @@ struct JobResult {
   // kStdout: the output is the first `size` bytes of `bytes`.
   BigBuffer bytes;
   std::size_t size = 0;
+  // The operation changed the text (--check, --diff: the file would change).
+  bool changed = false;
+  // The failure was reading or writing a file (the run then exits 3).
+  bool fileError = false;
 };
 
 // The name messages use for an input: "standard input" for "-".

@@ -23,19 +23,24 @@ constexpr const char* kExamples =
     "  cat a.nc | brenlo renumber --digits 4 > b.nc\n"
     "  brenlo check --control haas *.nc              list the jumps that cannot be kept\n"
     "  brenlo renumber --control fanuc-lathe --strict -i *.nc\n"
-    "                                                renumber only programs without findings\n";
+    "                                                renumber only programs without findings\n"
+    "  brenlo renumber --check *.nc                  name the files renumbering would change\n"
+    "  brenlo uncomment --diff a.nc                  show what uncommenting would change\n";
 
 constexpr const char* kJumpsNote =
-    "Jumps: renumber, delete-numbers and check follow the --jump keyword (GOTO n) and the jump "
-    "words of --control (M99 P n by default). check prints each jump that cannot be kept as "
-    "FILE:LINE:COLUMN: kind: message on standard output; renumber and delete-numbers print the "
-    "same findings on standard error as warnings (FILE:LINE:COLUMN: warning: kind: message) "
-    "and still write the program, or, with --strict, refuse it.";
+    "Programs are read as a control reads them (--literal: character by character). Jumps: "
+    "renumber, delete-numbers and check follow the --jump keyword (GOTO n) and the jump words "
+    "of --control (auto: M99 P n, and the M97 P and G70-G73 P Q a program shows). check prints "
+    "each finding as FILE:LINE:COLUMN: kind: message on standard output; renumber and "
+    "delete-numbers print them on standard error as warnings, or as errors (FILE:LINE:COLUMN: "
+    "error: kind: message) where the program would no longer run the same, and refuse the file "
+    "then; with --strict every finding refuses it.";
 
 constexpr const char* kExitStatus =
-    "\nExit status: 0 when every file was handled, 1 when a file could not be (the\n"
-    "others are still handled), --strict refused one or check found something, 2 for\n"
-    "a usage error.\n\n";
+    "\nExit status: 0 when every file was handled and nothing is to report; 1 for\n"
+    "findings, a refused file, or (--check, --diff) a file that would change; 2 for a\n"
+    "usage error; 3 when a file could not be read or written (the other files are\n"
+    "still handled).\n\n";
 
 // The label of an option's row: its names ("-o, --output") and the type
 // of its value ("PATH"), if it takes one.

@@ -4,11 +4,9 @@
 // a file written with CR alone (old Macintosh files) would be one long line.
 // Before an operation the command line turns every lone '\r' into '\n' and
 // notes which line ends were lone ones; when the result comes back, each of
-// its line ends goes back to what that line had, so the file keeps its CR
-// line ends, and a file that mixes them keeps each line's own. Lines are
-// matched in order: every operation keeps every line but delete-empty,
-// which drops blank lines and leading blanks, so a kept line's result is a
-// non-empty tail of its own text.
+// its line ends goes back to what that line had (cli/line_alignment.h says
+// which input line each result line came from), so the file keeps its CR
+// line ends, and a file that mixes them keeps each line's own.
 //
 // Used on one thread at a time.
 #ifndef BRENLO_CLI_LINE_ENDS_H_

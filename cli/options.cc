@@ -74,6 +74,8 @@ struct RawOptions {
         files(d.files),
         output(d.output.value_or("")),
         inPlace(d.inPlace),
+        checkOnly(d.checkOnly),
+        diff(d.diff),
         jobs(d.jobs) {}
 
   static std::string Utf8(std::u16string_view text) {
@@ -110,6 +112,8 @@ struct RawOptions {
   std::vector<std::string> files;
   std::string output;
   bool inPlace;
+  bool checkOnly;
+  bool diff;
   int jobs;
 };
 
@@ -227,6 +231,17 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
                                          "replaces the old one only once it is complete)")
                                ->group(kOutputGroup);
     output->excludes(inPlace);
+    CLI::Option* check =
+        sub->add_flag("--check", raw.checkOnly,
+                      "write nothing; name on standard error each file the operation would change (status 1 "
+                      "when any would)")
+            ->group(kOutputGroup);
+    CLI::Option* diff = sub->add_flag("--diff", raw.diff,
+                                      "write nothing; show what would change as a unified diff on standard output "
+                                      "(status 1 when anything would)")
+                            ->group(kOutputGroup);
+    check->excludes(output)->excludes(inPlace)->excludes(diff);
+    diff->excludes(output)->excludes(inPlace);
   }
   sub->add_flag("--literal", raw.literal,
                 "read the text character by character, as the library does by default, instead of "
@@ -346,6 +361,8 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliO
   options->progress = raw.progress ? ProgressMode::kOn : raw.noProgress ? ProgressMode::kOff : ProgressMode::kAuto;
   options->files = raw.files;
   options->inPlace = raw.inPlace;
+  options->checkOnly = raw.checkOnly;
+  options->diff = raw.diff;
   options->jobs = raw.jobs;
   if (options->jobs == 0) {
     const unsigned cores = std::thread::hardware_concurrency();

@@ -37,6 +37,8 @@ struct CliOptions {
   std::vector<std::string> files;     // empty: standard input
   std::optional<std::string> output;  // -o PATH
   bool inPlace = false;               // -i
+  bool checkOnly = false;             // --check: name the files that would change
+  bool diff = false;                  // --diff: show what would change
   bool strict = false;                // --strict: a jump finding stops the file
   int jobs = 1;                       // -j N, 0 already replaced by the core count
 };
