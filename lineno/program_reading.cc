@@ -51,6 +51,20 @@ bool IsAddressWithDigits(const LineWord& word, const WCHAR* end, WCHAR letter) {
          (word.digitsEnd == end || *word.digitsEnd != u'.');
 }
 
+// Whether the line may hold a block word of a known jump form: an M or G,
+// then any zeros, then 97, 99 or 70 to 73. A quick test before the words
+// are read.
+bool MayHoldKnownForm(const WCHAR* p, const WCHAR* end) {
+  for (;; ++p) {
+    p = FindFirstOf(p, end, u'M', u'G');
+    if (p == end) return false;
+    const WCHAR* d = p + 1;
+    while (d != end && *d == u'0') ++d;
+    if (end - d < 2) continue;
+    if ((d[0] == u'9' && (d[1] == u'7' || d[1] == u'9')) || (d[0] == u'7' && d[1] >= u'0' && d[1] <= u'3')) return true;
+  }
+}
+
 }  // namespace
 
 ReadingSettings ReadingSettingsOf(const CTextEdit& edit) {
@@ -137,7 +151,7 @@ ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_
   for (const WCHAR* line = text_; line != textEnd_;) {
     bool mayJump = false;
     const WCHAR* const lineEnd = syntax_.LineEnd(line, textEnd_, &mayJump);
-    ReadLine(line, lineEnd, mayJump || settings_.forChecker);
+    ReadLine(line, lineEnd, mayJump);
     line = lineEnd == textEnd_ ? textEnd_ : lineEnd + 1;
   }
   programs_.back().endLine = lines_.size();
@@ -253,8 +267,8 @@ void ProgramReading::ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool mayJ
   if (mayJump) {
     ReadJumps(const_cast<WCHAR*>(line), const_cast<WCHAR*>(lineEnd), rest);
     if (m99Forms_ != 0) ReadWords(line, lineEnd);
-    if (settings_.forChecker) ReadRemarks(line, lineEnd, w);
   }
+  if (settings_.forChecker) ReadRemarks(line, lineEnd);
   // The data block begins after its G10 line.
   if (holdsL && HoldsWords(line, lineEnd, "G10", "L50", "L52")) inData_ = true;
 }
@@ -325,13 +339,18 @@ void ProgramReading::ReadWords(const WCHAR* line, const WCHAR* lineEnd) {
   }
 }
 
-void ProgramReading::ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const WCHAR* wordStart) {
+void ProgramReading::ReadRemarks(const WCHAR* line, const WCHAR* lineEnd) {
   const std::size_t index = lines_.size() - 1;
   const std::size_t lineBegin = static_cast<std::size_t>(line - text_);
   // The keyword in another case, followed by spaces and digits, outside
   // comments.
+  // Only a line that holds the keyword's last letter in either case can
+  // hold it (found four characters a step).
   const std::basic_string_view<WCHAR> keyword = syntax_.keyword();
-  if (!keyword.empty()) {
+  const WCHAR last = keyword.empty() ? WCHAR(0) : keyword.back();
+  const WCHAR lower = last >= u'A' && last <= u'Z' ? static_cast<WCHAR>(last - u'A' + u'a') : last;
+  const bool hasCase = lower != last || (last >= u'a' && last <= u'z');
+  if (hasCase && FindFirstOf(line, lineEnd, lower, AsciiUpper(last)) != lineEnd) {
     for (const WCHAR* p = line; static_cast<std::size_t>(lineEnd - p) >= keyword.size(); ++p) {
       if (*p == syntax_.commentStart()) {
         p = syntax_.SkipComment(p, lineEnd) - 1;
@@ -354,10 +373,10 @@ void ProgramReading::ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const 
       break;
     }
   }
-  (void)wordStart;
-
   // A known jump form that is not declared: its block word, then its
-  // addresses with plain digits in the same line.
+  // addresses with plain digits in the same line. Only a line with an M or
+  // G followed by (zeros and) 97, 99 or 70 to 73 may hold one.
+  if (!MayHoldKnownForm(line, lineEnd)) return;
   const std::vector<KnownForm>& known = KnownForms();
   const std::vector<CTextEdit::JumpForm>& declared = syntax_.forms();
   LineWord word;

@@ -204,7 +204,7 @@ class ProgramReading {
   void ReadWords(const WCHAR* line, const WCHAR* lineEnd);
   // Whether the line holds a word of the one letter `letter` (‹Z-20.›).
   bool HoldsAddress(const WCHAR* line, const WCHAR* lineEnd, WCHAR letter) const;
-  void ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, const WCHAR* wordStart);
+  void ReadRemarks(const WCHAR* line, const WCHAR* lineEnd);
   // The landing of `number` in `program` searched from the line after
   // `from` on, then from the program's start; kNowhere when none carries it.
   std::size_t Search(std::uint32_t program, int number, std::size_t from) const;
