@@ -10,7 +10,8 @@
 //     character, or bytes that are not valid UTF-8 when the format is UTF-8
 //     (chosen, or picked because of a UTF-8 byte-order mark).
 // Auto-detection itself: a byte-order mark decides; without one the bytes
-// are UTF-8 when they are valid UTF-8, else latin1.
+// are UTF-8 when they are valid UTF-8, else latin1. cp1252 and Shift-JIS,
+// decoded by the system's codec: what is accepted comes back byte for byte.
 
 #include <algorithm>
 #include <cstddef>
@@ -128,8 +129,37 @@ TextFormat ExpectedFormat(const std::uint8_t* data, std::size_t size, EncodingCh
     case EncodingChoice::kLatin1: return {Encoding::kLatin1, false};
     case EncodingChoice::kUtf16Le: return {Encoding::kUtf16Le, StartsWith(data, size, "\xFF\xFE")};
     case EncodingChoice::kUtf16Be: return {Encoding::kUtf16Be, StartsWith(data, size, "\xFE\xFF")};
+    case EncodingChoice::kCp1252: return {Encoding::kCp1252, false};
+    case EncodingChoice::kShiftJis: return {Encoding::kShiftJis, false};
   }
   return {};
+}
+
+// The system's code pages: whatever DecodeText accepts comes back byte for
+// byte; a refusal names a byte offset and a line; a file of ASCII without
+// NUL is always accepted.
+void CheckCodePage(const std::uint8_t* data, std::size_t size, EncodingChoice choice) {
+  const TextFormat format = cli::DetectFormat(data, size, choice);
+  cli::InputBytes input;
+  input.offset = size + (size % 2);
+  input.size = size;
+  if (!input.buffer.Allocate(input.offset + size + 2)) std::abort();
+  if (size != 0) std::memcpy(input.buffer.data() + input.offset, data, size);
+  cli::DecodedText decoded;
+  const cli::Status status = cli::DecodeText(input, format, &decoded);
+  const bool ascii = std::all_of(data, data + size, [](std::uint8_t b) { return b != 0 && b < 0x80; });
+  if (!status.ok()) {
+    if (ascii) Fail("DecodeText refused ASCII: " + status.message(), data, size, choice);
+    if (status.message().find("offset ") == std::string::npos || status.message().find("(line ") == std::string::npos)
+      Fail("the refusal names no offset and line: " + status.message(), data, size, choice);
+    return;
+  }
+  cli::BigBuffer out;
+  cli::EncodedText encoded;
+  const cli::Status written = cli::EncodeText(decoded.text, format, out, &encoded);
+  if (!written.ok()) Fail("EncodeText refused a decoded text: " + written.message(), data, size, choice);
+  if (encoded.size != size || (size != 0 && std::memcmp(out.data(), data, size) != 0))
+    Fail("EncodeText did not give the bytes back (" + std::to_string(encoded.size) + " bytes)", data, size, choice);
 }
 
 // True when `message` names `number` after `prefix` as a whole number.
@@ -201,5 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (EncodingChoice choice : {EncodingChoice::kAuto, EncodingChoice::kUtf8, EncodingChoice::kLatin1,
                                 EncodingChoice::kUtf16Le, EncodingChoice::kUtf16Be})
     brenlo::fuzz::CheckChoice(data, size, choice);
+  for (EncodingChoice choice : {EncodingChoice::kCp1252, EncodingChoice::kShiftJis})
+    brenlo::fuzz::CheckCodePage(data, size, choice);
   return 0;
 }
