@@ -1,5 +1,7 @@
 #include "cli/control_presets.h"
 
+#include "cli/library_text.h"
+
 namespace brenlo::cli {
 
 namespace {
@@ -32,7 +34,7 @@ void Declare(CTextEdit& edit, const Form (&forms)[N]) {
   for (const Form& f : forms) {
     // The forms above are letters and digits, and far fewer than the
     // library's limit, so AddJumpForm cannot refuse them.
-    (void)edit.AddJumpForm(f.blockWord, f.addresses);
+    (void)edit.AddJumpForm(ToLibrary(f.blockWord), ToLibrary(f.addresses));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/encoding.h"
+#include "cli/library_text.h"
 
 namespace brenlo::cli {
 
@@ -48,7 +49,7 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
   try {
     CTextEdit edit;
     ApplyLineNumberSettings(edit, settings);
-    const std::vector<CTextEdit::JumpFinding> findings = edit.CheckJumps(text);
+    const std::vector<CTextEdit::JumpFinding> findings = edit.CheckJumps(ToLibrary(text));
     const bool deleting = settings.operation == Operation::kDeleteNumbers;
     ColumnCounter columns(text);
     for (const CTextEdit::JumpFinding& f : findings) {
@@ -58,7 +59,7 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
              ": ";
       if (severity != nullptr) out += std::string(severity) + ": ";
       out += std::string(CTextEdit::JumpFindingKindName(f.kind)) + ": ";
-      AppendUtf8(f.message, &out);
+      AppendUtf8(FromLibrary(f.message), &out);
       out += "\n";
       ++report->findings;
     }

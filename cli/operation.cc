@@ -1,5 +1,7 @@
 #include "cli/operation.h"
 
+#include "cli/library_text.h"
+
 namespace brenlo::cli {
 
 bool SendsProgress(Operation op) { return op == Operation::kRenumber || op == Operation::kDeleteNumbers; }
@@ -9,15 +11,15 @@ bool ChecksJumps(Operation op) {
 }
 
 void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
-  edit.SetLineNoAddress(s.address.c_str());
+  edit.SetLineNoAddress(ToLibrary(s.address.c_str()));
   edit.SetLineNoStart(s.start);
   edit.SetLineNoStep(s.step);
   edit.SetLineNoMax(s.max);
   edit.SetLineNoDigitNumber(s.digits);
-  edit.SetLineNoFilterChar(s.filter.c_str());
-  edit.SetGotoKeyWord(s.jump.c_str());
+  edit.SetLineNoFilterChar(ToLibrary(s.filter.c_str()));
+  edit.SetGotoKeyWord(ToLibrary(s.jump.c_str()));
   DeclareJumpForms(edit, s.control);
-  edit.SetSkipChar(s.skipMark.c_str());
+  edit.SetSkipChar(ToLibrary(s.skipMark.c_str()));
   edit.SetSkipFirst(s.skipFirst);
 }
 
