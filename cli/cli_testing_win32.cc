@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "cli/cli_testing.h"
+#include "cli/win32_text.h"
 
 namespace brenlo::test {
 
@@ -72,9 +73,8 @@ HANDLE Start(const std::string& program, const std::vector<std::string>& args, c
 }  // namespace
 
 std::wstring Wide(const std::string& utf8) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+  std::wstring wide;
+  if (!cli::ToWide(utf8, &wide)) ADD_FAILURE() << "not UTF-8: " << Printable(utf8);
   return wide;
 }
 
