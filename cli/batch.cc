@@ -1,7 +1,5 @@
 #include "cli/batch.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -12,22 +10,13 @@
 
 #include "cli/file_io.h"
 #include "cli/file_job.h"
+#include "cli/standard_error.h"
 
 namespace brenlo::cli {
 
 namespace {
 
-// Writes `text` whole to `fd`, as far as it can.
-void WriteText(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t w = write(fd, text.data() + done, text.size() - done);
-    if (w <= 0) return;
-    done += static_cast<std::size_t>(w);
-  }
-}
-
-void Report(const std::string& line) { WriteText(STDERR_FILENO, "brenlo: " + line + "\n"); }
+void Report(const std::string& line) { WriteStandardError("brenlo: " + line + "\n"); }
 
 // Takes one finished job, in input order: its jump findings, then its error
 // or its output. False once standard output has failed, after which nothing
@@ -37,7 +26,7 @@ class Collector {
   explicit Collector(OutputMode mode) : mode_(mode) {}
 
   bool Take(const std::string& input, JobResult& result) {
-    WriteText(STDERR_FILENO, result.diagnostics);
+    WriteStandardError(result.diagnostics);
     if (!result.status.ok()) {
       Report(DisplayName(input) + ": " + result.status.message());
       (result.fileError ? fileFailed_ : failed_) = true;
@@ -62,7 +51,7 @@ class Collector {
 
  private:
   bool ToStdout(const char* bytes, std::size_t size) {
-    Status written = WriteAll(STDOUT_FILENO, bytes, size);
+    Status written = WriteStandardOutput(bytes, size);
     if (!written.ok()) {
       Report("standard output " + written.message());
       fileFailed_ = true;

@@ -17,7 +17,9 @@ namespace brenlo::cli {
 
 // Advises the kernel to back the whole 2 MiB-aligned stretches of
 // [p, p + size) with huge pages. Does nothing for small blocks or where the
-// kernel does not offer them. May be called from any thread.
+// kernel does not offer them, and nothing on Windows, whose large pages are
+// for privileged processes only (huge_pages_posix.cc, huge_pages_win32.cc).
+// May be called from any thread.
 void AdviseHugePages(void* p, std::size_t size);
 
 class BigBuffer {

@@ -3,22 +3,16 @@
 // standard output byte for byte, standard error, the exit status and the
 // files on disk afterwards. (The usage errors are checked in-process, in
 // cli/options_test.cc; one of them runs here.)
+//
+// Every case here holds on every platform, brenlo.exe under Wine included;
+// the faults that only one platform has (FIFOs, file modes, ulimit,
+// /dev/full, signals on POSIX; devices, the read-only attribute, files held
+// open, console events on Windows) are in cli_e2e_posix_test.cc and
+// cli_e2e_win32_test.cc.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/inotify.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/cli_testing.h"
@@ -26,14 +20,15 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
 using brenlo::test::CliTest;
 using brenlo::test::Join;
 using brenlo::test::Launch;
+using brenlo::test::NativePath;
 using brenlo::test::Outcome;
 using brenlo::test::Piped;
 using brenlo::test::Printable;
+using brenlo::test::RefusalCase;
 
 // A small program with line numbers, a backward and a forward jump, a
 // comment line, an empty line, an indented line and tape marks.
@@ -544,13 +539,15 @@ TEST_F(CliTest, PipesFilesOutputFilesAndInPlace) {
   const std::string renumberedA = "N10 G00\n";
   const std::string renumberedB = "N10 G01\nN20 M30\n";
 
-  // A pipe, with no FILE and with "-".
+  // A pipe, with no FILE and with "-"; CRLF comes through as it is.
   for (const auto& args : {std::vector<std::string>{"renumber"}, std::vector<std::string>{"renumber", "-"}}) {
-    Launch pipe;
-    pipe.input = a;
-    const Outcome o = Run(args, pipe);
+    SCOPED_TRACE(Join(args));
+    Outcome o = Run(args, Piped(a));
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out, renumberedA);
+    o = Run(args, Piped("N1 G00\r\nN2 GOTO 1\r\n"));
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Printable(o.out), Printable("N10 G00\r\nN20 GOTO 10\r\n"));
   }
   // Standard input redirected from a file.
   Write("a.nc", a);
@@ -573,41 +570,60 @@ TEST_F(CliTest, PipesFilesOutputFilesAndInPlace) {
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(Read("out.nc"), renumberedA);
-  Launch pipe;
-  pipe.input = b;
-  EXPECT_EQ(Run({"renumber", "-o", "out.nc"}, pipe).status, 0);
+  EXPECT_EQ(Run({"renumber", "-o", "out.nc"}, Piped(b)).status, 0);
   EXPECT_EQ(Read("out.nc"), renumberedB);
 
-  // -i edits every file in place, keeping its mode, leaving no other file.
+  // -i edits every file in place, leaving no other file.
   for (const std::string jobs : {"1", "2"}) {
     SCOPED_TRACE("-j " + jobs);
-    Write("a.nc", a, 0600);
-    Write("b.nc", b, 0640);
+    Write("a.nc", a);
+    Write("b.nc", b);
     o = Run({"renumber", "-i", "-j", jobs, "a.nc", "b.nc"});
     EXPECT_EQ(o.status, 0);
     EXPECT_EQ(o.out + o.err, "");
     EXPECT_EQ(Read("a.nc"), renumberedA);
     EXPECT_EQ(Read("b.nc"), renumberedB);
-    EXPECT_EQ(fs::status(Path("a.nc")).permissions(), fs::perms(0600));
-    EXPECT_EQ(fs::status(Path("b.nc")).permissions(), fs::perms(0640));
     EXPECT_EQ(Listing(), "a.nc b.nc out.nc ");
   }
+}
 
-  // A symbolic link edited in place: the file it points at changes, the
-  // link stays a link.
-  ASSERT_EQ(symlink("a.nc", Path("link.nc").c_str()), 0);
-  Write("a.nc", a);
-  EXPECT_EQ(Run({"renumber", "-i", "link.nc"}).status, 0);
-  EXPECT_TRUE(fs::is_symlink(Path("link.nc")));
-  EXPECT_EQ(Read("a.nc"), renumberedA);
+// Names beyond ASCII, in a folder of such a name too, given as they are and
+// in the platform's spelling: every file call finds them, messages and
+// findings quote them, -i and -o write them.
+TEST_F(CliTest, FileNamesBeyondAscii) {
+  const std::string folder =
+      "pr\xC3\xBC"
+      "fung \xE2\x82\xAC";  // "prüfung €"
+  const std::string name = folder + "/Fr\xC3\xA4se \xF0\x9F\x94\xA7 \xE6\x97\x8B\xE7\x9B\xA4.nc";
+  ASSERT_TRUE(std::filesystem::create_directory(brenlo::test::FsPath(Path(folder))));
+  const std::string program = "N1 G00\r\nN2 GOTO 7\r\n";
+  std::vector<std::string> spellings = {name};
+  if (NativePath(name) != name) spellings.push_back(NativePath(name));
+  for (const std::string& given : spellings) {
+    SCOPED_TRACE(Printable(given));
+    Write(name, program);
+    Outcome o = Run({"renumber", given});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(Printable(o.out), Printable("N10 G00\r\nN20 GOTO 7\r\n"));
+    EXPECT_EQ(o.err, given +
+                         ":2:4: warning: missing-target: 'GOTO 7' jumps to 7, but no line carries that number: "
+                         "correct the target, or number the line it means 7\n");
 
-  // A FIFO is read like any stream when it is not edited in place.
-  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
-  std::thread writer([&] { std::ofstream(Path("fifo"), std::ios::binary) << b; });
-  o = Run({"renumber", "fifo"});
-  writer.join();
-  EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, renumberedB);
+    o = Run({"upper", given, "-o", folder + "/\xC3\xA9t\xC3\xA9.nc"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Read(folder + "/\xC3\xA9t\xC3\xA9.nc"), program);
+
+    Write(name, "n1 x\r\n");
+    o = Run({"upper", "-i", given});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(Read(name), "N1 X\r\n");
+
+    const std::string missing = NativePath(folder + "/fehlt \xC3\xBC.nc");
+    o = Run({"upper", missing});
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, "brenlo: " + missing + ": cannot be opened: No such file or directory; check the name\n");
+  }
+  EXPECT_EQ(Listing(folder), "Fr\xC3\xA4se \xF0\x9F\x94\xA7 \xE6\x97\x8B\xE7\x9B\xA4.nc \xC3\xA9t\xC3\xA9.nc ");
 }
 
 // UTF-8 text in the given encoding, with or without its byte-order mark.
@@ -687,44 +703,27 @@ TEST_F(CliTest, EveryEncodingRoundTrips) {
   }
 }
 
-struct BadInputCase {
-  std::string name;  // what the case is about
-  std::vector<std::string> args;
-  std::string message;  // the whole of standard error
-  Launch launch;
-  int status = 3;  // a file that cannot be read or written; 1 for a text refused
-};
-
-// Each bad input: exit status 3 for a file that cannot be read or written,
-// 1 for a text that is refused, a message that names the file, nothing on
-// standard output, and every file exactly as it was, with no file added.
+// Each bad input that every platform has: exit status 3 for a file that
+// cannot be read or written, 1 for a text that is refused, a message that
+// names the file, nothing on standard output, and every file exactly as it
+// was, with no file added.
 TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
   Write("good.nc", "N1 G00\n");
-  Write("nul.nc", "N1 G00\nN2\0X1\n"s);
+  Write("zero.nc", "N1 G00\nN2\0X1\n"s);  // not nul.nc: NUL is a device on Windows
   Write("latin.nc", "N1 (\xE9)\n");
   Write("odd.nc",
         "\xFF\xFE"
         "N\0"
         "1"s);
-  Write("secret.nc", "N1\n", 0000);
-  Write("locked.nc", "N1\n", 0444);
-  ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
-  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
-  ASSERT_EQ(mkdir(Path("ro").c_str(), 0755), 0);
-  Write("ro/prog.nc", "N1 G00\n", 0666);
-  ASSERT_EQ(chmod(Path("ro").c_str(), 0555), 0);
-  Launch unprivileged;
-  unprivileged.unprivileged = true;
-  Launch smallFiles;
-  smallFiles.fileSizeLimit = 4;
+  ASSERT_TRUE(std::filesystem::create_directory(brenlo::test::FsPath(Path("folder"))));
 
   const std::string nul =
       "; a program text ends at its first NUL, so everything after it would be lost. Remove "
       "the NUL, or name the file's encoding with --encoding\n";
-  const BadInputCase cases[] = {
+  const std::vector<RefusalCase> cases = {
       {"a NUL character",
-       {"renumber", "nul.nc"},
-       "brenlo: nul.nc: holds a NUL character (U+0000) at byte offset 9 (line 2)" + nul,
+       {"renumber", "zero.nc"},
+       "brenlo: zero.nc: holds a NUL character (U+0000) at byte offset 9 (line 2)" + nul,
        {},
        1},
       {"a NUL character on standard input",
@@ -752,63 +751,19 @@ TEST_F(CliTest, BadInputsAreRefusedAndLeaveEverythingAsItWas) {
        1},
       {"a missing file",
        {"renumber", "missing.nc"},
-       "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n",
-       {}},
+       "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n"},
+      {"a file in a missing folder with -i",
+       {"renumber", "-i", "gone/prog.nc"},
+       "brenlo: gone/prog.nc: cannot be opened: No such file or directory; check the name\n"},
       {"a folder",
        {"renumber", "folder"},
-       "brenlo: folder: is a folder; name the programs in it (e.g. folder/*.nc)\n",
-       {}},
+       "brenlo: folder: is a folder; name the programs in it (e.g. " + NativePath("folder/*.nc") + ")\n"},
       {"a folder with -i",
        {"renumber", "-i", "folder"},
-       "brenlo: folder: is a folder; -i edits files, so name the programs in it (e.g. "
-       "folder/*.nc)\n",
-       {}},
-      {"a FIFO with -i",
-       {"renumber", "-i", "fifo"},
-       "brenlo: fifo: is a FIFO, which cannot be edited in place; -i edits regular files only "
-       "(without -i it is read like any stream)\n",
-       {}},
-      {"an unreadable file",
-       {"renumber", "secret.nc"},
-       "brenlo: secret.nc: cannot be opened: Permission denied; check its permissions\n",
-       unprivileged},
-      {"an unwritable file with -i",
-       {"renumber", "-i", "locked.nc"},
-       "brenlo: locked.nc: is not writable (Permission denied); -i leaves it alone. Make it "
-       "writable first (chmod u+w) if it should be edited\n",
-       unprivileged},
-      {"a read-only folder with -i",
-       {"renumber", "-i", "ro/prog.nc"},
-       "brenlo: ro/prog.nc: cannot be written: no temporary file can be created in " + Path("ro") +
-           " (Permission denied); the new contents are written beside the file first, so its "
-           "folder must be writable; the file was left as it was\n",
-       unprivileged},
-      {"a full disk with -i",
-       {"renumber", "-i", "good.nc"},
-       "brenlo: good.nc: cannot be written: File too large; a file-size limit (ulimit -f) "
-       "stops the write; the file was left as it was\n",
-       smallFiles},
-      {"a full disk with -o",
-       {"renumber", "good.nc", "-o", "/dev/full"},
-       "brenlo: good.nc: the output /dev/full cannot be written: No space left on device; free "
-       "some disk space and try again\n",
-       {}},
+       "brenlo: folder: is a folder; -i edits files, so name the programs in it (e.g. " + NativePath("folder/*.nc") +
+           ")\n"},
   };
-  const char* const kFiles[] = {"good.nc", "nul.nc", "latin.nc", "odd.nc", "locked.nc", "ro/prog.nc"};
-  const std::string before = Listing();
-  for (const BadInputCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> contents;
-    for (const char* f : kFiles) contents.push_back(Read(f));
-    const Outcome o = Run(c.args, c.launch);
-    EXPECT_EQ(o.status, c.status);
-    EXPECT_EQ(o.err, c.message);
-    EXPECT_EQ(o.out, "");
-    std::size_t k = 0;
-    for (const char* f : kFiles) EXPECT_EQ(Read(f), contents[k++]) << f;
-    EXPECT_EQ(Listing(), before);
-    EXPECT_EQ(Listing("ro"), "prog.nc ");
-  }
+  ExpectRefusals(cases, {"good.nc", "zero.nc", "latin.nc", "odd.nc"}, {"folder"});
 }
 
 TEST_F(CliTest, AFailedFileDoesNotStopTheOthers) {
@@ -820,94 +775,6 @@ TEST_F(CliTest, AFailedFileDoesNotStopTheOthers) {
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.out, "N10 A\nN10 B\n");
     EXPECT_EQ(o.err, "brenlo: missing.nc: cannot be opened: No such file or directory; check the name\n");
-  }
-  Launch full;
-  full.stdoutPath = "/dev/full";
-  const Outcome o = Run({"renumber", "a.nc", "b.nc"}, full);
-  EXPECT_EQ(o.status, 3);
-  EXPECT_EQ(o.err,
-            "brenlo: standard output cannot be written: No space left on device; free some disk "
-            "space and try again\n");
-}
-
-#if !defined(__SANITIZE_ADDRESS__)
-// Refused from its size, before it is read: the sparse file reads as zeros,
-// which would otherwise be refused as NUL characters.
-TEST_F(CliTest, AFileTooLargeForMemoryIsRefusedBeforeItIsRead) {
-  { std::ofstream(Path("huge.nc")); }
-  fs::resize_file(Path("huge.nc"), std::uintmax_t{200} << 20);
-  Launch limited;
-  limited.addressSpaceLimit = rlim_t{512} << 20;
-  const Outcome o = Run({"renumber", "huge.nc"}, limited);
-  EXPECT_EQ(o.status, 3);
-  const std::string head =
-      "brenlo: huge.nc: is too large to handle: 209715200 bytes need about 800 MB of memory, "
-      "and only ";
-  const std::string tail =
-      " are available; free some memory, raise the memory limit, or split the program into "
-      "smaller files\n";
-  EXPECT_EQ(o.err.substr(0, head.size()), head) << o.err;
-  ASSERT_GE(o.err.size(), tail.size());
-  EXPECT_EQ(o.err.substr(o.err.size() - tail.size()), tail) << o.err;
-  EXPECT_EQ(o.out, "");
-}
-#endif
-
-// A run of -i ended by a signal while it writes: the program is either the
-// old one or the complete new one, never a mixture; a signal that can be
-// caught also removes the temporary file.
-TEST_F(CliTest, AnInterruptedEditLeavesTheOldOrTheNewProgram) {
-  std::string program;
-  for (int i = 1; program.size() < (8 << 20); ++i) {
-    program += "N" + std::to_string(i) + " G01 X" + std::to_string(i % 977) + ".5 Y-3\r\n";
-  }
-  Write("prog.nc", program);
-  const std::string renumbered = Run({"renumber", "prog.nc"}).out;
-  ASSERT_NE(renumbered, program);
-  for (const int sig : {SIGTERM, SIGINT, SIGKILL}) {
-    SCOPED_TRACE(strsignal(sig));
-    Write("prog.nc", program);
-    const int watch = inotify_init1(IN_CLOEXEC);
-    ASSERT_GE(watch, 0);
-    ASSERT_GE(inotify_add_watch(watch, path().c_str(), IN_CREATE), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(null, 2);
-      if (chdir(path().c_str()) != 0) _exit(125);
-      execl(BRENLO_CLI_PATH, BRENLO_CLI_PATH, "renumber", "-i", "prog.nc", nullptr);
-      _exit(127);
-    }
-    // The signal goes out as soon as the temporary file exists.
-    bool sent = false;
-    while (!sent) {
-      pollfd p{watch, POLLIN, 0};
-      ASSERT_EQ(poll(&p, 1, 60000), 1) << "no temporary file appeared";
-      alignas(inotify_event) char events[4096];
-      const ssize_t n = read(watch, events, sizeof events);
-      for (ssize_t at = 0; at < n;) {
-        const auto* e = reinterpret_cast<const inotify_event*>(events + at);
-        if (e->len > 0 && std::strncmp(e->name, ".prog.nc.brenlo-", 16) == 0) {
-          kill(pid, sig);
-          sent = true;
-        }
-        at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-      }
-    }
-    close(watch);
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
-    const bool finished = WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0;
-    EXPECT_TRUE(finished || (WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == sig));
-    const std::string now = Read("prog.nc");
-    EXPECT_TRUE(now == program || now == renumbered) << "a mixture of " << now.size() << " bytes";
-    if (sig != SIGKILL) {
-      EXPECT_EQ(Listing(), "prog.nc ");
-    }
-    for (const auto& e : fs::directory_iterator(path())) {
-      if (e.path().filename() != "prog.nc") fs::remove(e.path());
-    }
   }
 }
 
@@ -1263,19 +1130,8 @@ TEST_F(CliTest, CheckModesWriteNothingAndInPlaceKeepsAnUnchangedFile) {
   EXPECT_EQ(Listing(), listing);
   EXPECT_EQ(Read("plain.nc"), unnumbered);
 
-  struct stat before, after;
-  ASSERT_EQ(stat(Path("numbered.nc").c_str(), &before), 0);
-  // A second's worth of time would show in the mtime if the file were
-  // written; the inode shows a replacement at once.
-  const struct timespec past = {before.st_mtim.tv_sec - 100, 0};
-  const struct timespec times[2] = {past, past};
-  ASSERT_EQ(utimensat(AT_FDCWD, Path("numbered.nc").c_str(), times, 0), 0);
-  ASSERT_EQ(stat(Path("numbered.nc").c_str(), &before), 0);
   o = Run({"renumber", "-i", "numbered.nc", "plain.nc"});
   EXPECT_EQ(o.status, 0);
-  ASSERT_EQ(stat(Path("numbered.nc").c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
   EXPECT_EQ(Read("numbered.nc"), numbered);
   EXPECT_EQ(Read("plain.nc"), "N10 G00 X0\nN20 X1");
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "cli/library_text.h"
+
 namespace brenlo::cli {
 
 namespace {
@@ -34,7 +36,7 @@ void Declare(CTextEdit& edit, const Form (&forms)[N]) {
   for (const Form& f : forms) {
     // The forms above are letters and digits, and far fewer than the
     // library's limit, so AddJumpForm cannot refuse them.
-    (void)edit.AddJumpForm(f.blockWord, f.addresses);
+    (void)edit.AddJumpForm(ToLibrary(f.blockWord), ToLibrary(f.addresses));
   }
 }
 
@@ -71,7 +73,9 @@ void DeclareJumpForms(CTextEdit& edit, Control control, JumpFormSet detected) {
   if (control != Control::kAuto) return;
   if (detected & kFormM97) Declare(edit, kLocalCall);
   for (int i = 0; i < 4; ++i) {
-    if (detected & (kFormG70 << i)) (void)edit.AddJumpForm(kContours[i].blockWord, kContours[i].addresses);
+    if (detected & (kFormG70 << i)) {
+      (void)edit.AddJumpForm(ToLibrary(kContours[i].blockWord), ToLibrary(kContours[i].addresses));
+    }
   }
 }
 
@@ -82,11 +86,12 @@ JumpFormSet DetectJumpForms(CTextEdit& edit, const char16_t* text) {
   edit.SetProgramAware(true);
   DeclareJumpForms(edit, Control::kAuto, 0);
   JumpFormSet found = 0;
-  for (const CTextEdit::JumpFinding& f : edit.CheckJumps(text)) {
+  for (const CTextEdit::JumpFinding& f : edit.CheckJumps(ToLibrary(text))) {
     if (f.kind != CTextEdit::JumpFinding::Kind::kUnfollowedJump) continue;
-    if (f.blockWord == u"M97") found |= kFormM97;
+    const std::u16string_view word = FromLibrary(f.blockWord);
+    if (word == u"M97") found |= kFormM97;
     for (int i = 0; i < 4; ++i) {
-      if (f.blockWord == kContours[i].blockWord) found |= kFormG70 << i;
+      if (word == kContours[i].blockWord) found |= kFormG70 << i;
     }
   }
   edit.SetProgramAware(aware);

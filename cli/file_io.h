@@ -2,24 +2,31 @@
 //
 // Reading: an input is read whole, with one read loop, into the in-place
 // decoding layout of InputBytes (cli/encoding.h). A regular file's size is
-// known from fstat, so a file too large to be held in memory twice is refused
-// before any of it is read; a stream (standard input, a FIFO) is refused as
-// soon as it grows past that bound.
+// known before it is read, so a file too large to be held in memory twice is
+// refused before any of it is read; a stream (standard input, a pipe, a
+// FIFO) is refused as soon as it grows past that bound.
 //
 // Writing: a file is never written in place. The new contents go to a
 // temporary file beside the target, which is flushed to disk, given the
-// target's mode (and owner, where allowed) and renamed over it, so that an
-// interrupted run leaves either the old or the complete new file. A symbolic
-// link is followed: the file it points at is replaced, the link stays.
+// target's mode (and owner, where allowed; on Windows its attributes) and
+// renamed over it in one step, so that an interrupted run leaves either the
+// old or the complete new file. A symbolic link is followed: the file it
+// points at is replaced, the link stays.
 //
-// Every function may be called from any thread; each works on its own file
-// descriptors. Messages name no file: the caller puts the name in front.
+// Paths are UTF-8. CMake picks the file with the system calls:
+// file_io_posix.cc, or file_io_win32.cc, which turns every path into UTF-16
+// for the W functions (CreateFileW and its kin), so that any file name
+// works, and reads and writes bytes only (no text-mode translation). The
+// reading loop and the messages are shared (file_io.cc); a system error with
+// a C library counterpart reads the same on both systems.
+//
+// Every function may be called from any thread; each works on its own
+// files. Messages name no file: the caller puts the name in front.
 #ifndef BRENLO_CLI_FILE_IO_H_
 #define BRENLO_CLI_FILE_IO_H_
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "cli/encoding.h"
@@ -27,59 +34,95 @@
 
 namespace brenlo::cli {
 
+// An open input: a file descriptor on POSIX, a HANDLE on Windows, held as an
+// integer. Closes it when destroyed or closed, unless it is standard input,
+// which the process keeps. Move-only; one thread uses it at a time.
+class InputFile {
+ public:
+  static constexpr std::intptr_t kNone = -1;  // no descriptor, INVALID_HANDLE_VALUE
+
+  InputFile() = default;
+  InputFile(std::intptr_t native, bool owned) : native_(native), owned_(owned) {}
+  ~InputFile() { Close(); }
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  bool open() const { return native_ != kNone; }
+  std::intptr_t native() const { return native_; }
+  void Close();
+
+ private:
+  std::intptr_t native_ = kNone;
+  bool owned_ = false;
+};
+
 // Bytes of memory that one input may take while it is handled: its decoded
 // text and the library's result, each up to twice the input's size. An input
 // of `size` bytes needs about 4 * size bytes.
 std::size_t MemoryNeeded(std::size_t size);
 
-// Bytes of memory this process may still take: the smaller of what the
-// system has available (MemAvailable and free swap) and what the address
-// space and data limits (ulimit -v, -d) leave.
+// Bytes of memory this process may still take: on Linux the smaller of what
+// the system has available (MemAvailable and free swap) and what the address
+// space and data limits (ulimit -v, -d) leave; on Windows the smaller of the
+// commit charge and the address space left.
 std::size_t MemoryAvailable();
 
-// Reads everything from `fd` into `out`. `sizeHint` is the size fstat gave
-// for a regular file (0 for a stream); more or fewer bytes than hinted are
-// read correctly. Refuses an input whose MemoryNeeded exceeds `budget`
-// before reading it all.
-Status ReadAll(int fd, std::size_t sizeHint, std::size_t budget, InputBytes* out);
+// Reads everything from `file` into `out`. `sizeHint` is the size of a
+// regular file (0 for a stream); more or fewer bytes than hinted are read
+// correctly. A file that is not open reads as empty. Refuses an input whose
+// MemoryNeeded exceeds `budget` before reading it all.
+Status ReadAll(const InputFile& file, std::size_t sizeHint, std::size_t budget, InputBytes* out);
 
 // What the writer keeps of the file it replaces.
 struct FileMetadata {
-  mode_t mode = 0;  // permission bits
-  uid_t uid = 0;
-  gid_t gid = 0;
+  std::uint32_t mode = 0;  // POSIX: the permission bits; Windows: the file attributes
+  std::uint32_t uid = 0;   // POSIX only, as are gid and keepOwner
+  std::uint32_t gid = 0;
   bool keepOwner = false;  // try to give the new file uid and gid
 };
 
-// Opens `path` to be edited in place: refuses from stat, before opening,
-// anything but a regular file (a folder, a FIFO, a device, a socket), so that
-// a FIFO never blocks the run. On success `*fd` is open for reading,
+// Standard input, not closed by `*file`; `*size` is what is left of it when
+// it is a regular file, else 0.
+Status OpenStandardInput(InputFile* file, std::size_t* size);
+
+// Opens `path` to be edited in place: refuses, before reading, anything but
+// a regular file (a folder, a FIFO, a device, a socket), so that a FIFO
+// never blocks the run, and a file the user cannot write (on Windows one
+// with the read-only attribute). On success `*file` is open for reading,
 // `*target` is the path of the file itself (symbolic links resolved) and
-// `*meta` its mode and owner.
-Status OpenForEdit(const std::string& path, int* fd, std::string* target, FileMetadata* meta, std::size_t* size);
+// `*meta` what ReplaceAtomically keeps of it.
+Status OpenForEdit(const std::string& path, InputFile* file, std::string* target, FileMetadata* meta,
+                   std::size_t* size);
 
 // Opens `path` for reading, whatever it is (a FIFO or device is read like a
 // stream); refuses a folder. `*size` is the size of a regular file, else 0.
-Status OpenForRead(const std::string& path, int* fd, std::size_t* size);
+Status OpenForRead(const std::string& path, InputFile* file, std::size_t* size);
 
 // Replaces (or creates) the regular file `target` with `size` bytes from
-// `data`, atomically as described above, with `meta`'s mode and owner.
+// `data`, atomically as described above, with what `meta` keeps.
 // On failure the target is as it was and no temporary file remains.
-Status ReplaceFile(const std::string& target, const char* data, std::size_t size, const FileMetadata& meta);
+Status ReplaceAtomically(const std::string& target, const char* data, std::size_t size, const FileMetadata& meta);
 
 // Writes the output of -o PATH: a regular file (existing or not) is replaced
-// with ReplaceFile, keeping an existing file's mode and following a symbolic
-// link; anything else that exists (a FIFO, a device such as /dev/null) is
-// opened and written directly; a folder is refused.
+// with ReplaceAtomically, keeping what an existing file's metadata holds and
+// following a symbolic link; anything else that exists (a FIFO, a device
+// such as /dev/null or NUL) is opened and written directly; a folder is
+// refused.
 Status WriteOutputFile(const std::string& path, const char* data, std::size_t size);
 
-// Writes all `size` bytes to `fd`, with one write call where the system
-// takes them at once.
-Status WriteAll(int fd, const char* data, std::size_t size);
+// Writes all `size` bytes to standard output, as they are.
+Status WriteStandardOutput(const char* data, std::size_t size);
 
-// The file creation mask, read once and cached.
+// True when both paths name one existing file (on Windows also through
+// another spelling of its name), or are the same text.
+bool SameFile(const std::string& a, const std::string& b);
+
+// The file creation mask (POSIX), read once and cached; Windows has none
+// and gives 0.
 // REQUIRES: first called before other threads create files.
-mode_t CreationMask();
+std::uint32_t CreationMask();
 
 }  // namespace brenlo::cli
 

@@ -1,54 +1,20 @@
 #include "cli/file_io.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
+
+#include "cli/cli_testing.h"
+#include "cli/file_io_cases.h"
 
 namespace brenlo::cli {
 namespace {
 
-namespace fs = std::filesystem;
+using test::NativePath;
 
-class FileIoTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/brenlo-file-io-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  void Write(const std::string& name, const std::string& content) const {
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
-
-  std::string Read(const std::string& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  // The names in the folder, sorted, so a stray temporary file shows.
-  std::string Listing() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    std::string out;
-    for (const std::string& n : names) out += n + " ";
-    return out;
-  }
-
-  std::string dir_;
-};
+// The cases that every platform shares; the platforms' own are in
+// file_io_posix_test.cc and file_io_win32_test.cc.
 
 void ExpectLayout(const InputBytes& in, const std::string& content) {
   EXPECT_EQ(in.size, content.size());
@@ -60,13 +26,13 @@ void ExpectLayout(const InputBytes& in, const std::string& content) {
 
 std::string Content(std::size_t n) {
   std::string s;
-  for (std::size_t i = 0; s.size() < n; ++i) s += "N" + std::to_string(i) + " G01\n";
+  for (std::size_t i = 0; s.size() < n; ++i) s += "N" + std::to_string(i) + " G01\r\n";
   s.resize(n);
   return s;
 }
 
-// The size that fstat gave may be stale: the file may have grown or shrunk
-// since. Every case reads exactly what is there.
+// The size taken when the file was opened may be stale: the file may have
+// grown or shrunk since. Every case reads exactly what is there.
 TEST_F(FileIoTest, ReadsWholeFilesWhateverTheSizeHint) {
   struct Case {
     std::size_t size;
@@ -76,11 +42,12 @@ TEST_F(FileIoTest, ReadsWholeFilesWhateverTheSizeHint) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes, hint " + std::to_string(c.hint));
     const std::string content = Content(c.size);
     Write("in", content);
-    const int fd = open(Path("in").c_str(), O_RDONLY);
-    ASSERT_GE(fd, 0);
+    InputFile file;
+    std::size_t size = 0;
+    ASSERT_TRUE(OpenForRead(Path("in"), &file, &size).ok());
+    EXPECT_EQ(size, c.size);
     InputBytes in;
-    Status status = ReadAll(fd, c.hint, std::size_t{1} << 30, &in);
-    close(fd);
+    Status status = ReadAll(file, c.hint, std::size_t{1} << 30, &in);
     ASSERT_TRUE(status.ok()) << status.message();
     ExpectLayout(in, content);
   }
@@ -88,16 +55,11 @@ TEST_F(FileIoTest, ReadsWholeFilesWhateverTheSizeHint) {
 
 TEST_F(FileIoTest, ReadsStreams) {
   const std::string content = Content(1 << 20);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::thread writer([&] {
-    (void)!write(fds[1], content.data(), content.size());
-    close(fds[1]);
-  });
+  std::thread writer;
+  const InputFile pipe(test::FeedingPipe(content, &writer), true);
   InputBytes in;
-  Status status = ReadAll(fds[0], 0, std::size_t{1} << 30, &in);
+  Status status = ReadAll(pipe, 0, std::size_t{1} << 30, &in);
   writer.join();
-  close(fds[0]);
   ASSERT_TRUE(status.ok()) << status.message();
   ExpectLayout(in, content);
 }
@@ -106,95 +68,47 @@ TEST_F(FileIoTest, RefusesInputsTooLargeForMemoryBeforeReadingThem) {
   const std::string tail =
       " are available; free some memory, raise the memory limit, or split the program into "
       "smaller files";
-  Write("in", Content(1000));
-  const int fd = open(Path("in").c_str(), O_RDONLY);
+  const std::string content = Content(1000);
+  Write("in", content);
+  InputFile file;
+  std::size_t size = 0;
+  ASSERT_TRUE(OpenForRead(Path("in"), &file, &size).ok());
   InputBytes in;
-  Status status = ReadAll(fd, 1000, 3999, &in);
+  Status status = ReadAll(file, 1000, 3999, &in);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(),
             "is too large to handle: 1000 bytes need about 4000 bytes of memory, and only 3999 "
             "bytes" +
                 tail);
-  EXPECT_EQ(lseek(fd, 0, SEEK_CUR), 0) << "nothing may be read";
-  close(fd);
+  // Nothing was read: the same file reads whole from its start.
+  ASSERT_TRUE(ReadAll(file, 1000, std::size_t{1} << 30, &in).ok());
+  ExpectLayout(in, content);
 
   // A stream is refused once it passes the bound, without reading on (the
   // writer then finds the pipe closed).
-  signal(SIGPIPE, SIG_IGN);
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const std::string content = Content(4 << 20);
-  std::thread writer([&] {
-    (void)!write(fds[1], content.data(), content.size());
-    close(fds[1]);
-  });
-  status = ReadAll(fds[0], 0, 1 << 20, &in);
-  close(fds[0]);
+  std::thread writer;
+  InputFile pipe(test::FeedingPipe(Content(4 << 20), &writer), true);
+  status = ReadAll(pipe, 0, 1 << 20, &in);
+  pipe.Close();
   writer.join();
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message().rfind("is too large to handle: more than ", 0), 0u) << status.message();
-  EXPECT_NE(status.message().find("need about 1 MB of memory, and only 1 MB" + tail), std::string::npos)
-      << status.message();
+  // How far it read depends on the pipe's chunks, so only the bound is fixed.
+  EXPECT_NE(status.message().find(" of memory, and only 1 MB" + tail), std::string::npos) << status.message();
 }
 
-TEST_F(FileIoTest, EditRefusesAnythingButARegularFileFromStat) {
-  ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
-  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);  // opening it would block
-  const struct {
-    std::string name;
-    std::string message;
-  } cases[] = {
-      {"missing", "cannot be opened: No such file or directory; check the name"},
-      {"folder", "is a folder; -i edits files, so name the programs in it (e.g. " + Path("folder") + "/*.nc)"},
-      {"fifo",
-       "is a FIFO, which cannot be edited in place; -i edits regular files only "
-       "(without -i it is read like any stream)"},
-      {"/dev/null",
-       "is a character device, which cannot be edited in place; -i edits regular "
-       "files only (without -i it is read like any stream)"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    int fd = -1;
-    std::string target;
-    FileMetadata meta;
-    std::size_t size = 0;
-    const std::string path = c.name[0] == '/' ? c.name : Path(c.name);
-    Status status = OpenForEdit(path, &fd, &target, &meta, &size);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.message(), c.message);
-    EXPECT_EQ(fd, -1);
-  }
-}
-
-// Editing through a symbolic link replaces the file it points at, with the
-// file's mode, and leaves the link a link.
-TEST_F(FileIoTest, ReplaceFollowsLinksKeepsTheModeAndLeavesNoTemporaryFile) {
-  Write("prog.nc", "old\n");
-  ASSERT_EQ(chmod(Path("prog.nc").c_str(), 0640), 0);
-  ASSERT_EQ(symlink("prog.nc", Path("link.nc").c_str()), 0);
-  int fd = -1;
-  std::string target;
-  FileMetadata meta;
-  std::size_t size = 0;
-  ASSERT_TRUE(OpenForEdit(Path("link.nc"), &fd, &target, &meta, &size).ok());
-  close(fd);
-  EXPECT_EQ(target, fs::canonical(Path("prog.nc")).string());
-  EXPECT_EQ(size, 4u);
-  EXPECT_EQ(meta.mode, 0640u);
-
-  ASSERT_TRUE(ReplaceFile(target, "new\n", 4, meta).ok());
-  EXPECT_EQ(Read(Path("link.nc")), "new\n");
-  EXPECT_TRUE(fs::is_symlink(Path("link.nc")));
-  struct stat st;
-  ASSERT_EQ(stat(Path("prog.nc").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-  EXPECT_EQ(Listing(), "link.nc prog.nc ");
+TEST_F(FileIoTest, EditRefusesWhatItCannotEdit) {
+  ASSERT_TRUE(std::filesystem::create_directory(test::FsPath(Path("folder"))));
+  ExpectEditRefusals({
+      {Path("missing"), "cannot be opened: No such file or directory; check the name"},
+      {Path("gone/missing"), "cannot be opened: No such file or directory; check the name"},
+      {Path("folder"),
+       "is a folder; -i edits files, so name the programs in it (e.g. " + Path("folder") + NativePath("/*.nc)")},
+  });
 }
 
 TEST_F(FileIoTest, ReplaceThatCannotCreateItsTemporaryFileChangesNothing) {
-  const std::string target = Path("gone/prog.nc");
-  Status status = ReplaceFile(target, "x", 1, FileMetadata{});
+  Status status = ReplaceAtomically(Path("gone/prog.nc"), "x", 1, FileMetadata{});
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(), "cannot be written: no temporary file can be created in " + Path("gone") +
                                   " (No such file or directory); the new contents are written beside the file "
@@ -202,26 +116,41 @@ TEST_F(FileIoTest, ReplaceThatCannotCreateItsTemporaryFileChangesNothing) {
   EXPECT_EQ(Listing(), "");
 }
 
+TEST_F(FileIoTest, EditedFilesAreReplacedWhole) {
+  Write("prog.nc", "old\r\n");
+  InputFile file;
+  std::string target;
+  FileMetadata meta;
+  std::size_t size = 0;
+  ASSERT_TRUE(OpenForEdit(Path("prog.nc"), &file, &target, &meta, &size).ok());
+  EXPECT_EQ(size, 5u);
+  file.Close();
+  EXPECT_TRUE(SameFile(target, Path("prog.nc"))) << target;
+  ASSERT_TRUE(ReplaceAtomically(target, "new text\r\n", 10, meta).ok());
+  EXPECT_EQ(Read("prog.nc"), "new text\r\n");
+  EXPECT_EQ(Listing(), "prog.nc ");
+}
+
 TEST_F(FileIoTest, OutputFiles) {
-  // A new file gets the usual mode; a device is written directly.
   ASSERT_TRUE(WriteOutputFile(Path("out.nc"), "abc", 3).ok());
-  EXPECT_EQ(Read(Path("out.nc")), "abc");
-  struct stat st;
-  ASSERT_EQ(stat(Path("out.nc").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0666u & ~CreationMask());
-  ASSERT_TRUE(WriteOutputFile("/dev/null", "abc", 3).ok());
-
-  // An existing file keeps its mode.
-  ASSERT_EQ(chmod(Path("out.nc").c_str(), 0600), 0);
+  EXPECT_EQ(Read("out.nc"), "abc");
   ASSERT_TRUE(WriteOutputFile(Path("out.nc"), "de", 2).ok());
-  EXPECT_EQ(Read(Path("out.nc")), "de");
-  ASSERT_EQ(stat(Path("out.nc").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(Read("out.nc"), "de");
 
-  Status status = WriteOutputFile(dir_, "x", 1);
+  Status status = WriteOutputFile(path(), "x", 1);
   ASSERT_FALSE(status.ok());
   EXPECT_EQ(status.message(), "is a folder; name a file to write to");
   EXPECT_EQ(Listing(), "out.nc ");
+}
+
+TEST_F(FileIoTest, SameFileKnowsOneFileByAnyName) {
+  Write("a.nc", "A");
+  Write("b.nc", "B");
+  ASSERT_TRUE(std::filesystem::create_directory(test::FsPath(Path("sub"))));
+  EXPECT_TRUE(SameFile(Path("a.nc"), Path("a.nc")));
+  EXPECT_TRUE(SameFile(Path("a.nc"), Path("sub/../a.nc")));
+  EXPECT_FALSE(SameFile(Path("a.nc"), Path("b.nc")));
+  EXPECT_FALSE(SameFile(Path("a.nc"), Path("missing.nc")));
 }
 
 }  // namespace

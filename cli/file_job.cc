@@ -1,8 +1,5 @@
 #include "cli/file_job.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <memory>
 #include <new>
 #include <optional>
@@ -12,6 +9,7 @@
 #include "cli/jump_report.h"
 #include "cli/line_ends.h"
 #include "cli/progress.h"
+#include "cli/standard_error.h"
 #include "cli/unified_diff.h"
 
 namespace brenlo::cli {
@@ -105,17 +103,8 @@ class EncodingSink : public ResultSink {
 bool ShowProgress(ProgressMode mode, std::size_t inputSize) {
   if (mode == ProgressMode::kOn) return true;
   if (mode == ProgressMode::kOff) return false;
-  static const bool terminal = isatty(STDERR_FILENO) == 1;
+  static const bool terminal = StandardErrorIsTerminal();
   return terminal && inputSize >= kLargeInput;
-}
-
-// Bytes left to read on standard input when it is a regular file, else 0.
-std::size_t StdinSize() {
-  struct stat st;
-  if (fstat(STDIN_FILENO, &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  const off_t at = lseek(STDIN_FILENO, 0, SEEK_CUR);
-  if (at < 0 || at >= st.st_size) return 0;
-  return static_cast<std::size_t>(st.st_size - at);
 }
 
 // upper and lower on a file that `auto` takes for latin1 (it is not UTF-8)
@@ -167,16 +156,16 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   JobResult result;
   host.ReleaseLast();  // the previous input's output has been written by now
   const bool isStdin = input == "-";
-  int fd = STDIN_FILENO;
+  InputFile file;
   std::size_t size = 0;
   std::string target;
   FileMetadata meta;
   if (isStdin) {
-    size = StdinSize();
+    result.status = OpenStandardInput(&file, &size);
   } else if (settings.output == OutputMode::kInPlace) {
-    result.status = OpenForEdit(input, &fd, &target, &meta, &size);
+    result.status = OpenForEdit(input, &file, &target, &meta, &size);
   } else {
-    result.status = OpenForRead(input, &fd, &size);
+    result.status = OpenForRead(input, &file, &size);
   }
   if (!result.status.ok()) {
     result.fileError = true;
@@ -184,8 +173,8 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   }
 
   InputBytes bytes;
-  result.status = ReadAll(fd, size, MemoryAvailable(), &bytes);
-  if (!isStdin) close(fd);
+  result.status = ReadAll(file, size, MemoryAvailable(), &bytes);
+  file.Close();
   if (!result.status.ok()) {
     result.fileError = true;
     return result;
@@ -273,7 +262,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
       break;
     case OutputMode::kInPlace:
       if (!result.changed) break;  // the very file stays, its inode and times too
-      result.status = ReplaceFile(target, bytes.buffer.data(), sink.size(), meta);
+      result.status = ReplaceAtomically(target, bytes.buffer.data(), sink.size(), meta);
       if (!result.status.ok()) {
         result.fileError = true;
         result.status = Status::Error(result.status.message() + "; the file was left as it was");

@@ -2,12 +2,11 @@
 
 #include <climits>
 #include <new>
-#include <type_traits>
 #include <utility>
 
-namespace brenlo::cli {
+#include "cli/library_text.h"
 
-static_assert(std::is_same_v<WCHAR, char16_t>, "the host passes UTF-16 text as char16_t");
+namespace brenlo::cli {
 
 namespace {
 
@@ -30,7 +29,8 @@ bool RunsOnWorker(Operation op) {
 // once its worker has started, a synchronous one once its result was
 // handled. Returns the library's status code; throws std::bad_alloc where
 // the library does.
-int Call(CTextEdit& edit, const OperationSettings& s, const char16_t* text, std::size_t lines) {
+int Call(CTextEdit& edit, const OperationSettings& s, const char16_t* hostText, std::size_t lines) {
+  const WCHAR* text = ToLibrary(hostText);
   switch (s.operation) {
     case Operation::kRenumber:
       edit.InitMapTables();
@@ -84,7 +84,7 @@ void HostWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TEXTEDIT_RESULT:
       if (wParam == TEXTEDIT_RESULT_TEXT) {
         run_.done = true;
-        run_.status = run_.sink->Take(reinterpret_cast<const char16_t*>(lParam));
+        run_.status = run_.sink->Take(FromLibrary(reinterpret_cast<const WCHAR*>(lParam)));
       } else if (wParam == TEXTEDIT_RESULT_FAILED) {
         run_.done = true;
         run_.status = NoResult();

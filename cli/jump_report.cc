@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/encoding.h"
+#include "cli/library_text.h"
 
 namespace brenlo::cli {
 
@@ -62,9 +63,9 @@ namespace {
 // The finding's message as the command line shows it: an undeclared form
 // also names the --control that declares it.
 void AppendMessage(const CTextEdit::JumpFinding& f, std::string* out) {
-  AppendUtf8(f.message, out);
+  AppendUtf8(FromLibrary(f.message), out);
   if (f.kind != CTextEdit::JumpFinding::Kind::kUnfollowedJump) return;
-  if (const char* control = ControlFollowing(f.blockWord)) {
+  if (const char* control = ControlFollowing(FromLibrary(f.blockWord))) {
     *out += " (--control ";
     *out += control;
     *out += " declares it)";
@@ -79,7 +80,8 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
     CTextEdit edit;
     ApplyLineNumberSettings(edit, settings);
     const bool commenting = settings.operation == Operation::kComment;
-    const std::vector<CTextEdit::JumpFinding> findings = commenting ? edit.CheckComments(text) : edit.CheckJumps(text);
+    const std::vector<CTextEdit::JumpFinding> findings =
+        commenting ? edit.CheckComments(ToLibrary(text)) : edit.CheckJumps(ToLibrary(text));
     const bool deleting = settings.operation == Operation::kDeleteNumbers;
     ColumnCounter columns(text);
     for (const CTextEdit::JumpFinding& f : findings) {

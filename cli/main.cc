@@ -1,44 +1,32 @@
-// brenlo: the command-line host of the library. Parses the command line,
-// then hands every input to the batch runner.
+// brenlo: the command-line host of the library. Sets the process up as its
+// platform needs (cli/program_entry.h), parses the command line, then hands
+// every input to the batch runner.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/batch.h"
+#include "cli/file_io.h"
 #include "cli/options.h"
-#include "cli/temp_files.h"
-
-namespace {
-
-// Fills a closed standard descriptor with /dev/null, so that no file the run
-// opens takes its number. Standard output is reopened read-only: writing to
-// it then fails and is reported, as writing to a closed one would.
-void ReserveStandardDescriptors() {
-  const int modes[] = {O_RDONLY, O_RDONLY, O_WRONLY};
-  for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    const int got = open("/dev/null", modes[fd]);
-    if (got != fd && got >= 0) close(got);
-  }
-}
-
-}  // namespace
+#include "cli/program_entry.h"
+#include "cli/standard_error.h"
 
 int main(int argc, char** argv) {
-  ReserveStandardDescriptors();
-  // A write past a file-size limit (ulimit -f) must fail with EFBIG, which is
-  // reported, instead of killing the process before it can clean up.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // Ctrl-C during -i leaves the program as it was and no temporary file.
-  brenlo::cli::RemoveTempFilesOnSignal();
+  const std::vector<std::string> args = brenlo::cli::EnterProgram(argc, argv);
+  std::vector<const char*> utf8Argv;
+  for (const std::string& a : args) utf8Argv.push_back(a.c_str());
 
   brenlo::cli::CliOptions options;
-  if (auto status = brenlo::cli::ParseCommandLine(argc, argv, &options, std::cout, std::cerr)) {
-    std::cout.flush();
+  // Help and usage errors go out through the same writers as everything
+  // else: bytes on standard output, text on standard error.
+  std::ostringstream out, err;
+  const auto status =
+      brenlo::cli::ParseCommandLine(static_cast<int>(utf8Argv.size()), utf8Argv.data(), &options, out, err);
+  if (status) {
+    const std::string help = out.str();
+    (void)brenlo::cli::WriteStandardOutput(help.data(), help.size());
+    brenlo::cli::WriteStandardError(err.str());
     return *status;
   }
   return brenlo::cli::RunBatch(options);

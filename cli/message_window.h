@@ -1,9 +1,13 @@
 // MessageWindow: one window of the platform's messaging and the pump of its
-// thread, the one part of the command-line host that differs between
-// platforms. On Linux it is a window of the library's own messaging layer
-// (platform/host_api.h: CreateHostWindow, PumpHostMessages); a Windows build
-// gives the same class a real window and a GetMessage/DispatchMessage loop
-// in a file of its own.
+// thread. CMake picks the file that implements it: on Linux
+// message_window_posix.cc, a window of the library's own messaging layer
+// (platform/host_api.h: CreateHostWindow, PumpHostMessages); on Windows
+// message_window_win32.cc, a real message-only window and a loop that waits
+// with MsgWaitForMultipleObjectsEx and dispatches with PeekMessageW.
+//
+// The handler gets the application's messages (WM_USER and above), which
+// are all the library sends; on Windows the system's own messages to the
+// window (creation, destruction) go to DefWindowProcW.
 //
 // Ownership and threads: the window belongs to the thread that creates the
 // object, and the handler runs only on that thread: inside a message sent
@@ -46,7 +50,9 @@ class MessageWindow {
   void DispatchPending();
 
  private:
-  static LRESULT Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, void* context);
+  // The window procedure of the platform's file, a nested class so that it
+  // reaches the handler.
+  struct Platform;
 
   MessageHandler& handler_;
   HWND hwnd_ = nullptr;

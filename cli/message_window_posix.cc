@@ -4,16 +4,18 @@
 
 namespace brenlo::cli {
 
+struct MessageWindow::Platform {
+  static LRESULT Procedure(HWND, UINT msg, WPARAM wParam, LPARAM lParam, void* context) {
+    static_cast<MessageWindow*>(context)->handler_.OnMessage(msg, wParam, lParam);
+    return 0;
+  }
+};
+
 MessageWindow::MessageWindow(MessageHandler& handler)
-    : handler_(handler), hwnd_(CreateHostWindow(&MessageWindow::Procedure, this)) {}
+    : handler_(handler), hwnd_(CreateHostWindow(&Platform::Procedure, this)) {}
 
 MessageWindow::~MessageWindow() {
   if (hwnd_ != nullptr) DestroyHostWindow(hwnd_);
-}
-
-LRESULT MessageWindow::Procedure(HWND, UINT msg, WPARAM wParam, LPARAM lParam, void* context) {
-  static_cast<MessageWindow*>(context)->handler_.OnMessage(msg, wParam, lParam);
-  return 0;
 }
 
 void MessageWindow::PumpUntil(const bool& done) {

@@ -1,5 +1,7 @@
 #include "cli/operation.h"
 
+#include "cli/library_text.h"
+
 namespace brenlo::cli {
 
 bool SendsProgress(Operation op) { return op == Operation::kRenumber || op == Operation::kDeleteNumbers; }
@@ -11,8 +13,8 @@ bool ChecksJumps(Operation op) {
 void ApplyTransformSettings(CTextEdit& edit, const OperationSettings& s) {
   edit.SetProgramAware(!s.literal);
   edit.SetCommentChar(s.commentOpen, s.commentClose, s.commentHasClose);
-  edit.SetSkipChar(s.skipMark.c_str());
-  edit.SetLineNoAddress(s.address.c_str());
+  edit.SetSkipChar(ToLibrary(s.skipMark.c_str()));
+  edit.SetLineNoAddress(ToLibrary(s.address.c_str()));
 }
 
 void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
@@ -21,8 +23,8 @@ void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
   edit.SetLineNoStep(s.step);
   edit.SetLineNoMax(s.max);
   edit.SetLineNoDigitNumber(s.digits);
-  edit.SetLineNoFilterChar(s.filter.c_str());
-  edit.SetGotoKeyWord(s.jump.c_str());
+  edit.SetLineNoFilterChar(ToLibrary(s.filter.c_str()));
+  edit.SetGotoKeyWord(ToLibrary(s.jump.c_str()));
   DeclareJumpForms(edit, s.control, s.detected);
   edit.SetSkipFirst(s.skipFirst);
   edit.SetNumberedLines(s.lines);

@@ -1,13 +1,12 @@
 #include "cli/options.h"
 
-#include <sys/stat.h>
-
 #include <CLI/CLI.hpp>
 #include <cstring>
 #include <ostream>
 #include <string_view>
 #include <thread>
 
+#include "cli/file_io.h"
 #include "cli/help_layout.h"
 #include "cli/operation_table.h"
 
@@ -286,13 +285,6 @@ Status DecodeOption(const char* name, const std::string& value, std::u16string* 
     }
   }
   return Status::Ok();
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa, sb;
-  if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // Numbering options that would write no usable numbers: negative ones, one

@@ -1,30 +1,10 @@
 #include "cli/progress.h"
 
-#include <unistd.h>
-
 #include <climits>
-#include <mutex>
+
+#include "cli/standard_error.h"
 
 namespace brenlo::cli {
-
-namespace {
-
-std::mutex& StderrMutex() {
-  static std::mutex mu;
-  return mu;
-}
-
-void WriteStderr(const std::string& s) {
-  std::lock_guard<std::mutex> lock(StderrMutex());
-  std::size_t done = 0;
-  while (done < s.size()) {
-    const ssize_t w = write(STDERR_FILENO, s.data() + done, s.size() - done);
-    if (w <= 0) return;  // a bar that cannot be shown is no error
-    done += static_cast<std::size_t>(w);
-  }
-}
-
-}  // namespace
 
 ProgressBar::ProgressBar(std::string name, std::size_t lines)
     : name_(std::move(name)), expected_(ExpectedTicks(lines)) {}
@@ -48,19 +28,19 @@ void ProgressBar::OnTick() {
 
 void ProgressBar::Finish() {
   Draw(100);
-  WriteStderr("\n");
+  WriteStandardError("\n");
   shown_ = -1;
 }
 
 void ProgressBar::Abandon() {
-  if (shown_ >= 0) WriteStderr("\n");
+  if (shown_ >= 0) WriteStandardError("\n");
   shown_ = -1;
 }
 
 void ProgressBar::Draw(int percent) {
   if (percent == shown_) return;
   shown_ = percent;
-  WriteStderr("\r" + name_ + ": " + std::to_string(percent) + "%");
+  WriteStandardError("\r" + name_ + ": " + std::to_string(percent) + "%");
 }
 
 }  // namespace brenlo::cli

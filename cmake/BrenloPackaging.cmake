@@ -6,9 +6,9 @@
 #     libbrenlo0     runtime: the shared library
 #     libbrenlo-dev  dev: headers, libbrenlo.so, the CMake package, brenlo.pc
 #     brenlo         cli: the program, its man page and bash completion
-#   Windows, one zip of every component: bin/Brenlo.dll with the MinGW
-#   runtime DLLs, lib/libBrenlo.dll.a, the headers and the CMake package,
-#   and bin/brenlo.exe once a Windows brenlo_cli target exists.
+#   Windows, one zip of every component: bin/Brenlo.dll and bin/brenlo.exe
+#   (when brenlo_cli is built) with the MinGW runtime DLLs, lib/libBrenlo.dll.a,
+#   the headers and the CMake package.
 # Included from the top-level CMakeLists.txt after cmake/BrenloInstall.cmake.
 
 set(CPACK_PACKAGE_NAME brenlo)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # CPack's Windows zip of the windows build holds Brenlo.dll with the MinGW
-# runtime DLLs it loads, its import library, the two public headers and the
-# CMake package (and brenlo.exe once the Windows build has one), nothing
-# else; a host project cross-built with find_package against the unpacked
-# zip alone, with those DLLs beside it, passes under Wine.
+# runtime DLLs it loads, its import library, the two public headers, the
+# CMake package and (CLI ON) brenlo.exe, nothing else; a host project
+# cross-built with find_package against the unpacked zip alone, with those
+# DLLs beside it, passes under Wine, and so does the zip's brenlo.exe, run
+# where it was unpacked: its version, and the sample renumbered.
 #
 #   windows_zip.sh BUILD_DIR WORK VERSION BUILD_TYPE CLI(ON|OFF) HOST_SOURCE TOOLCHAIN WINE_RUN WINEPREFIX
 source "$(dirname "$0")/testlib.sh"
@@ -43,3 +44,12 @@ build_consumer "$work/host" "$top" "$host" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 # As a Windows host ships it: the DLLs from the zip beside the program.
 cp "$top"/bin/*.dll "$work/host/"
 expect_host_passes "$wine_run" "$wineprefix" "$work/host/host.exe"
+
+if [ "$cli" = ON ]; then
+  exe=$top/bin/brenlo.exe
+  out=$("$wine_run" "$wineprefix" "$exe" --version </dev/null) || fail "$exe --version exited with $?"
+  expect_same "$name/bin/brenlo.exe --version" "brenlo $version" "$out"
+  out=$(printf '%s\n' "$sample_program" | "$wine_run" "$wineprefix" "$exe" renumber) ||
+    fail "$exe renumber exited with $?"
+  expect_same "$name/bin/brenlo.exe renumber output" "$sample_renumbered" "$out"
+fi

@@ -1,10 +1,13 @@
-#include "cli/temp_files.h"
+// The temporary-file registry on POSIX: a signal handler that unlinks every
+// registered file, then ends the process by the same signal.
 
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstddef>
+
+#include "cli/temp_files.h"
 
 namespace brenlo::cli {
 
