@@ -2,10 +2,15 @@
 // NUL-terminated text (with a count taken on the way), the end of a line,
 // and the first of a few characters in a stretch of known length.
 //
-// The finders look at four 16-bit characters per step: a 64-bit word is
-// loaded (with memcpy, so alignment does not matter) and all of its lanes
-// are compared at once. They read only characters inside [p, end). The
-// length scans read each character up to the NUL and none past it.
+// The scans compare many characters per step: eight with SSE2 (every
+// x86-64 target has it), else four in a 64-bit word. The finders read only
+// characters inside [p, end). The length scans (TextLength, MeasureText,
+// MeasureLineEnds) read whole aligned blocks of 16 bytes: the block that
+// holds the NUL may hold characters past it, and the first may hold bytes
+// before the text, but an aligned block never crosses a page, so nothing
+// that could fault is touched, and what lies outside the text is masked
+// off (the C library's strlen works the same way). ScanToNul, and every
+// scan without SSE2, reads each character up to the NUL and none past it.
 //
 // Pure functions; any thread may call them.
 #ifndef BRENLO_ENGINE_TEXT_SCAN_H_
@@ -15,6 +20,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/TextEdit.h"
 
@@ -61,6 +70,16 @@ template <typename... Chars>
 const WCHAR* FindFirstOf(const WCHAR* p, const WCHAR* end, Chars... chars) {
   static_assert(sizeof...(Chars) >= 1 && sizeof...(Chars) <= 4, "one to four characters");
   using namespace scan_internal;
+#if defined(__SSE2__)
+  const __m128i vectors[] = {_mm_set1_epi16(static_cast<short>(static_cast<WCHAR>(chars)))...};
+  for (; end - p >= 8; p += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_setzero_si128();
+    for (const __m128i& v : vectors) hits = _mm_or_si128(hits, _mm_cmpeq_epi16(block, v));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + std::countr_zero(mask) / 2;
+  }
+#endif
   const std::uint64_t patterns[] = {Broadcast(static_cast<WCHAR>(chars))...};
   for (; end - p >= 4; p += 4) {
     const std::uint64_t word = LoadFour(p);
@@ -118,10 +137,52 @@ std::size_t ScanToNul(const WCHAR* text, Count count, std::size_t* total) {
   return static_cast<std::size_t>(p - text);
 }
 
+#if defined(__SSE2__)
+namespace scan_internal {
+
+#if defined(__clang__) || defined(__GNUC__)
+#define BRENLO_WHOLE_BLOCKS __attribute__((no_sanitize_address))
+#else
+#define BRENLO_WHOLE_BLOCKS
+#endif
+
+// ScanToNul over aligned blocks of eight characters. `lanes(block)` gives
+// the lanes to count (all bits set) for a block; only lanes of the text,
+// before its NUL, are counted.
+template <typename Lanes>
+BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std::size_t* total) {
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
+  const __m128i* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
+  // The first block: the bytes before the text are no part of it.
+  unsigned inside = ~0u << (address & 15);
+  std::size_t sum = 0;
+  const __m128i zero = _mm_setzero_si128();
+  for (;; ++block, inside = ~0u) {
+    const __m128i v = _mm_load_si128(block);
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) & inside & 0xFFFF;
+    unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(lanes(v))) & inside & 0xFFFF;
+    if (nul != 0) {
+      counted &= (1u << std::countr_zero(nul)) - 1;  // the lanes before the NUL
+      sum += static_cast<std::size_t>(std::popcount(counted)) / 2;
+      *total = sum;
+      const char* const end = reinterpret_cast<const char*>(block) + std::countr_zero(nul);
+      return static_cast<std::size_t>(reinterpret_cast<const WCHAR*>(end) - text);
+    }
+    sum += static_cast<std::size_t>(std::popcount(counted)) / 2;
+  }
+}
+
+}  // namespace scan_internal
+#endif
+
 // Length of a NUL-terminated text in characters.
 inline std::size_t TextLength(const WCHAR* text) {
   std::size_t none;
+#if defined(__SSE2__)
+  return scan_internal::BlocksToNul(text, [](__m128i) { return _mm_setzero_si128(); }, &none);
+#else
   return ScanToNul(text, [](WCHAR) -> std::size_t { return 0; }, &none);
+#endif
 }
 
 // A text's length and its lines, as the line-numbering operations count
@@ -135,7 +196,13 @@ struct TextShape {
 inline TextShape MeasureText(const WCHAR* text) {
   TextShape shape;
   std::size_t newlines = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi16('\n');
+  shape.length =
+      scan_internal::BlocksToNul(text, [newline](__m128i v) { return _mm_cmpeq_epi16(v, newline); }, &newlines);
+#else
   shape.length = ScanToNul(text, [](WCHAR c) -> std::size_t { return c == u'\n'; }, &newlines);
+#endif
   shape.lines = newlines + (shape.length != 0 && text[shape.length - 1] != u'\n' ? 1 : 0);
   return shape;
 }
@@ -154,7 +221,14 @@ inline bool CountsAsLineEnd(WCHAR c) { return (static_cast<unsigned>(c) & 0xFFF8
 
 inline TextMeasure MeasureLineEnds(const WCHAR* text) {
   TextMeasure measure;
+#if defined(__SSE2__)
+  const __m128i high = _mm_set1_epi16(static_cast<short>(0xFFF8));
+  const __m128i eight = _mm_set1_epi16(8);
+  measure.length = scan_internal::BlocksToNul(
+      text, [high, eight](__m128i v) { return _mm_cmpeq_epi16(_mm_and_si128(v, high), eight); }, &measure.lineEnds);
+#else
   measure.length = ScanToNul(text, [](WCHAR c) -> std::size_t { return CountsAsLineEnd(c); }, &measure.lineEnds);
+#endif
   return measure;
 }
 

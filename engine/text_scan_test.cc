@@ -52,5 +52,33 @@ TEST(TextScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
   }
 }
 
+// The length scans read whole aligned blocks: a text that starts and ends
+// anywhere in one, and spans several, counts exactly its own characters.
+TEST(TextScanTest, LengthScansAtEveryAlignment) {
+  alignas(16) WCHAR buffer[64];
+  for (std::size_t start = 0; start < 8; ++start) {
+    for (std::size_t length = 0; length + start < 60; ++length) {
+      // Newlines and controls before and after the text must not count.
+      for (std::size_t i = 0; i < 64; ++i) buffer[i] = i % 3 == 0 ? WCHAR('\n') : WCHAR(i % 5 == 0 ? 9 : 'A' + i % 26);
+      WCHAR* const text = buffer + start;
+      text[length] = 0;
+      std::size_t newlines = 0;
+      std::size_t controls = 0;
+      for (std::size_t i = 0; i < length; ++i) {
+        newlines += text[i] == WCHAR('\n');
+        controls += text[i] >= 8 && text[i] <= 15;
+      }
+      SCOPED_TRACE(::testing::Message() << "start " << start << " length " << length);
+      EXPECT_EQ(TextLength(text), length);
+      const TextShape shape = MeasureText(text);
+      EXPECT_EQ(shape.length, length);
+      EXPECT_EQ(shape.lines, newlines + (length != 0 && text[length - 1] != WCHAR('\n') ? 1 : 0));
+      const TextMeasure measure = MeasureLineEnds(text);
+      EXPECT_EQ(measure.length, length);
+      EXPECT_EQ(measure.lineEnds, controls);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brenlo
