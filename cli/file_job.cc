@@ -215,7 +215,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   std::optional<BackgroundCheck> check;
   const bool checksComments = op == Operation::kComment && !operation.literal;
   if (ChecksJumps(op) || checksComments) {
-    check.emplace(operation, text.text, FindingFileName(input),
+    check.emplace(operation, text.text, text.length, FindingFileName(input),
                   settings.strict ? Severity::kStrict : Severity::kOperation);
   }
 

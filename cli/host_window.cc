@@ -27,22 +27,23 @@ bool RunsOnWorker(Operation op) {
 
 // Sets `edit` up for `s.operation` and calls it: a worker operation returns
 // once its worker has started, a synchronous one once its result was
-// handled. Returns the library's status code; throws std::bad_alloc where
-// the library does.
+// handled. `lines` sets the interval of the progress ticks; 0 asks for
+// none worth sending (one in millions of lines). Returns the library's
+// status code; throws std::bad_alloc where the library does.
 int Call(CTextEdit& edit, const OperationSettings& s, const char16_t* hostText, std::size_t lines) {
   const WCHAR* text = ToLibrary(hostText);
   switch (s.operation) {
     case Operation::kRenumber:
       edit.InitMapTables();
       ApplyLineNumberSettings(edit, s);
-      edit.SetCodeLienCount(Clamp(lines));
+      edit.SetCodeLienCount(lines == 0 ? INT_MAX : Clamp(lines));
       return edit.AddLineNo(text);
     case Operation::kDeleteNumbers:
       edit.InitMapTables();
       // Deleting reads the address, keyword, forms and block-skip
       // settings of these, and none of the numbering ones.
       ApplyLineNumberSettings(edit, s);
-      edit.SetCodeLienCount(Clamp(lines));
+      edit.SetCodeLienCount(lines == 0 ? INT_MAX : Clamp(lines));
       return edit.DeleteLineNo(text);
     default: break;
   }
@@ -108,7 +109,9 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::si
 
   int code = -1;
   try {
-    code = Call(edit, s, text, lines);
+    // Without a listener, each tick would be a round trip between threads
+    // for nothing.
+    code = Call(edit, s, text, run_.progress != nullptr ? lines : 0);
   } catch (const std::bad_alloc&) {
     code = -1;  // a synchronous operation ran out of storage and sent nothing
   }

@@ -106,9 +106,13 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
   return Status::Ok();
 }
 
-BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName,
-                                 Severity severity)
+BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::size_t length,
+                                 std::string fileName, Severity severity)
     : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity) {
+  if (length < kOwnThread) {
+    Check();
+    return;
+  }
   try {
     thread_ = std::thread([this] { Check(); });
   } catch (const std::system_error&) {

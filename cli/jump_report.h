@@ -64,8 +64,13 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
 // Wait, and the destructor, may be called from any one thread at a time.
 class BackgroundCheck {
  public:
-  // Starts the check; when no thread can start, checks at once instead.
-  BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::string fileName, Severity severity);
+  // Starts the check on a thread of its own, or checks at once instead for
+  // a text of fewer than kOwnThread characters (starting a thread costs
+  // more than checking it) and when no thread can start. `length` is the
+  // text's length.
+  static constexpr std::size_t kOwnThread = std::size_t{1} << 16;
+  BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::size_t length, std::string fileName,
+                  Severity severity);
   ~BackgroundCheck();
   BackgroundCheck(const BackgroundCheck&) = delete;
   BackgroundCheck& operator=(const BackgroundCheck&) = delete;

@@ -15,7 +15,9 @@ namespace {
 TEST(JumpReportTest, ExhaustedStorageIsAnErrorNotAShorterReport) {
   OperationSettings settings;
   settings.operation = Operation::kRenumber;
-  const std::u16string text = u"N1 GOTO 3\nN2 M30\n";
+  // Long enough for the check to run on a thread of its own when asked to.
+  std::u16string text = u"N1 GOTO 3\nN2 M30\n";
+  while (text.size() < BackgroundCheck::kOwnThread) text += u"(A COMMENT LINE THAT ONLY MAKES THE TEXT LONGER)\n";
   const std::string findings =
       "a.nc:1:4: warning: missing-target: 'GOTO 3' jumps to 3, but no line carries that number: "
       "correct the target, or number the line it means 3\n";
@@ -31,7 +33,7 @@ TEST(JumpReportTest, ExhaustedStorageIsAnErrorNotAShorterReport) {
       JumpReport report;
       Status status = Status::Ok();
       if (background) {
-        BackgroundCheck check(settings, text.c_str(), "a.nc", Severity::kOperation);
+        BackgroundCheck check(settings, text.c_str(), text.size(), "a.nc", Severity::kOperation);
         status = check.Wait();
         report = check.report();
       } else {
