@@ -12,6 +12,12 @@
 #include "cli/options.h"
 #include "cli/temp_files.h"
 
+#if defined(BRENLO_WITH_LSP)
+#include <string_view>
+
+#include "cli/lsp/lsp_command.h"
+#endif
+
 namespace {
 
 // Fills a closed standard descriptor with /dev/null, so that no file the run
@@ -36,6 +42,11 @@ int main(int argc, char** argv) {
   // Ctrl-C during -i leaves the program as it was and no temporary file.
   brenlo::cli::RemoveTempFilesOnSignal();
 
+#if defined(BRENLO_WITH_LSP)
+  if (argc >= 2 && std::string_view(argv[1]) == brenlo::cli::lsp::kLspCommandName) {
+    return brenlo::cli::lsp::RunLspCommand(argc, argv);
+  }
+#endif
   brenlo::cli::CliOptions options;
   if (auto status = brenlo::cli::ParseCommandLine(argc, argv, &options, std::cout, std::cerr)) {
     std::cout.flush();

@@ -42,10 +42,7 @@ const char* LinesName(CTextEdit::NumberedLines lines) {
 }
 
 CTextEdit::NumberedLines ParseLines(const std::string& name) {
-  for (const LinesChoice& c : kLinesChoices) {
-    if (name == c.name) return c.lines;
-  }
-  return CTextEdit::NumberedLines::kCode;  // CLI11 has checked the name
+  return ParseLinesChoice(name).value_or(CTextEdit::NumberedLines::kCode);  // CLI11 has checked the name
 }
 
 // The raw values, as CLI11 fills them: the text options as UTF-8, the
@@ -259,6 +256,8 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
   sub->add_option("FILE", raw.files, "programs to read; none, or -, reads standard input")->type_name("");
 }
 
+}  // namespace
+
 Status DecodeOption(const char* name, const std::string& value, std::u16string* out) {
   if (!DecodeUtf8String(value, out)) {
     return Status::Error(std::string(name) + " is not valid UTF-8");
@@ -273,6 +272,8 @@ Status DecodeOption(const char* name, const std::string& value, std::u16string* 
   return Status::Ok();
 }
 
+namespace {
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   struct stat sa, sb;
@@ -280,8 +281,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-// Numbering options that would write no usable numbers: negative ones, one
-// number for every line, or numbers wider than the maximum allows.
+}  // namespace
+
 Status CheckNumbering(const OperationSettings& s) {
   if (s.start < 0) {
     return Status::Error("--start " + std::to_string(s.start) +
@@ -304,6 +305,8 @@ Status CheckNumbering(const OperationSettings& s) {
   }
   return Status::Ok();
 }
+
+namespace {
 
 // Checks and converts what CLI11 parsed.
 Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliOptions* options) {
@@ -377,6 +380,13 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliO
 }
 
 }  // namespace
+
+std::optional<CTextEdit::NumberedLines> ParseLinesChoice(std::string_view name) {
+  for (const LinesChoice& c : kLinesChoices) {
+    if (name == c.name) return c.lines;
+  }
+  return std::nullopt;
+}
 
 std::string VersionLine() { return std::string("brenlo ") + BRENLO_VERSION; }
 
