@@ -73,12 +73,12 @@ Status Refusal(const CommandInfo& command, const OperationSettings& s, const cha
     if (errors++ == 0) first = &f;
   }
   if (errors == 0) return Status::Ok();
-  std::string message = std::string("brenlo: ") + command.verb + " left the " + (commenting ? "lines" : "program") +
-                        " as it was: " + std::to_string(errors) + (errors == 1 ? " error" : " errors") +
-                        (errors == 1 ? ", on line " : ", the first on line ") +
+  std::string message = std::string("brenlo: ") + command.verb + " left the " +
+                        (commenting ? "lines as they were: " : "program as it was: ") + std::to_string(errors) +
+                        (errors == 1 ? " error" : " errors") + (errors == 1 ? ", on line " : ", the first on line ") +
                         std::to_string(firstLine + first->line) + ": " + CTextEdit::JumpFindingKindName(first->kind) +
                         ": " + Utf8(first->message) + ". ";
-  message += commenting ? "Close or unnest those comments first, or set brenlo.literal to wrap every line as it is"
+  message += commenting ? "Or set brenlo.literal to wrap every line as it is"
                         : "Correct the program (the diagnostics show each error), or change the settings the "
                           "message names";
   return Status::Error(message);

@@ -6,8 +6,11 @@
 
 namespace brenlo::cli::lsp {
 
-DiagnosticsScheduler::DiagnosticsScheduler(const DocumentStore& store, const SharedSettings& settings, Publish publish)
-    : store_(store), settings_(settings), publish_(std::move(publish)), worker_([this] { Loop(); }) {}
+DiagnosticsScheduler::DiagnosticsScheduler(const DocumentStore& store, const SharedSettings& settings, Publish publish,
+                                           Check check)
+    : store_(store), settings_(settings), publish_(std::move(publish)), check_(std::move(check)), worker_([this] {
+        Loop();
+      }) {}
 
 DiagnosticsScheduler::~DiagnosticsScheduler() {
   {
@@ -62,18 +65,18 @@ void DiagnosticsScheduler::Loop() {
     const std::string uri = next->first;
     due_.erase(next);
     lock.unlock();
-    Check(uri);
+    CheckNow(uri);
     lock.lock();
   }
 }
 
-void DiagnosticsScheduler::Check(const std::string& uri) {
+void DiagnosticsScheduler::CheckNow(const std::string& uri) {
   const std::optional<DocumentSnapshot> document = store_.Get(uri);
   if (!document) return;
   const SharedSettings::Snapshot settings = settings_.Get();
   auto findings = std::make_shared<std::vector<DocumentFinding>>();
   try {
-    *findings = FindingsOf(*document->text, settings.settings, uri);
+    *findings = check_(*document->text, settings.settings, uri);
   } catch (const std::bad_alloc&) {
     return;  // nothing to show; the next change or setting tries again
   }

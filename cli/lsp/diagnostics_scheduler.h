@@ -41,8 +41,13 @@ class DiagnosticsScheduler {
   // it was computed for, and its findings.
   using Publish = std::function<void(const std::string& uri, int version, const std::vector<DocumentFinding>&)>;
 
+  // Computes the findings of a document (FindingsOf; tests give their own).
+  using Check = std::function<std::vector<DocumentFinding>(const std::u16string& text,
+                                                           const OperationSettings& settings, const std::string& uri)>;
+
   // REQUIRES: `store` and `settings` outlive the scheduler.
-  DiagnosticsScheduler(const DocumentStore& store, const SharedSettings& settings, Publish publish);
+  DiagnosticsScheduler(const DocumentStore& store, const SharedSettings& settings, Publish publish,
+                       Check check = FindingsOf);
   ~DiagnosticsScheduler();
   DiagnosticsScheduler(const DiagnosticsScheduler&) = delete;
   DiagnosticsScheduler& operator=(const DiagnosticsScheduler&) = delete;
@@ -64,11 +69,12 @@ class DiagnosticsScheduler {
   };
 
   void Loop();
-  void Check(const std::string& uri);
+  void CheckNow(const std::string& uri);
 
   const DocumentStore& store_;
   const SharedSettings& settings_;
   const Publish publish_;
+  const Check check_;
 
   mutable std::mutex mu_;
   std::condition_variable wake_;
