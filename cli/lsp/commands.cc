@@ -1,7 +1,9 @@
 #include "cli/lsp/commands.h"
 
 #include <algorithm>
+#include <future>
 #include <new>
+#include <system_error>
 #include <utility>
 
 #include "cli/jump_report.h"
@@ -132,17 +134,24 @@ CommandResult RunCommand(HostWindow& host, const CommandInfo& command, const Ope
     if (HasLoneCarriageReturn(input)) lone.Normalize(input.data(), input.size());
 
     const OperationSettings s = SettingsFor(command.operation, settings, input.c_str());
-    result.status = Refusal(command, s, input.c_str(), firstLine);
-    if (!result.status.ok()) return result;
-
+    // The check runs beside the operation, as on the command line: both
+    // only read the input, and a refusal drops the result.
+    std::future<Status> refusal;
+    try {
+      refusal = std::async(std::launch::async, [&] { return Refusal(command, s, input.c_str(), firstLine); });
+    } catch (const std::system_error&) {
+      refusal = std::async(std::launch::deferred, [&] { return Refusal(command, s, input.c_str(), firstLine); });
+    }
     const std::size_t lineCount = static_cast<std::size_t>(std::count(input.begin(), input.end(), u'\n')) + 1;
     CopySink sink(lone.any() ? &lone : nullptr, input.c_str(), command.operation == Operation::kDeleteEmpty);
-    result.status = host.Run(s, input.c_str(), lineCount, nullptr, sink);
-    if (result.status.ok()) {
-      result.edits = LineEdits(piece, sink.result(), firstLine);
-    } else {
-      result.status = Status::Error(std::string("brenlo: ") + command.verb + ": " + result.status.message());
+    const Status run = host.Run(s, input.c_str(), lineCount, nullptr, sink);
+    result.status = refusal.get();
+    if (!result.status.ok()) return result;
+    if (!run.ok()) {
+      result.status = Status::Error(std::string("brenlo: ") + command.verb + ": " + run.message());
+      return result;
     }
+    result.edits = LineEdits(piece, sink.result(), firstLine);
   } catch (const std::bad_alloc&) {
     result.status = Status::Error(std::string("brenlo: ") + command.verb +
                                   ": there was not enough memory; the document was left as it was. Free some memory "

@@ -1,6 +1,7 @@
 #include "cli/lsp/protocol_json.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "cli/encoding.h"
 
@@ -50,6 +51,32 @@ std::optional<Range> RangeFrom(const json& value) {
   return Range{*start, *end};
 }
 
+void AppendJsonString(std::u16string_view text, std::string* out) {
+  *out += '"';
+  std::size_t plain = 0;  // the start of the stretch that needs no escape
+  auto flush = [&](std::size_t end) { AppendUtf8(text.substr(plain, end - plain), out); };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c != u'"' && c != u'\\' && c >= 0x20) continue;
+    flush(i);
+    plain = i + 1;
+    switch (c) {
+      case u'"': *out += "\\\""; break;
+      case u'\\': *out += "\\\\"; break;
+      case u'\n': *out += "\\n"; break;
+      case u'\r': *out += "\\r"; break;
+      case u'\t': *out += "\\t"; break;
+      default: {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+        *out += escape;
+      }
+    }
+  }
+  flush(text.size());
+  *out += '"';
+}
+
 void AppendEditsJson(const std::vector<TextEdit>& edits, std::string* out) {
   auto position = [out](const Position& p) {
     *out += "{\"line\":" + std::to_string(p.line) + ",\"character\":" + std::to_string(p.character) + "}";
@@ -62,7 +89,7 @@ void AppendEditsJson(const std::vector<TextEdit>& edits, std::string* out) {
     *out += ",\"end\":";
     position(edits[i].range.end);
     *out += "},\"newText\":";
-    *out += Dump(json(Utf8(edits[i].newText)));
+    AppendJsonString(edits[i].newText, out);
     *out += '}';
   }
   *out += ']';

@@ -31,6 +31,10 @@ nlohmann::json ToJson(const TextEdit& e);
 std::optional<Position> PositionFrom(const nlohmann::json& value);
 std::optional<Range> RangeFrom(const nlohmann::json& value);
 
+// Appends `text` to `out` as a JSON string, in UTF-8 (a lone surrogate as
+// U+FFFD), as the parser reads it back.
+void AppendJsonString(std::u16string_view text, std::string* out);
+
 // Appends `edits` to `out` as a JSON array of TextEdit, without building
 // them as JSON values first: a renumbered program of a million lines has a
 // million edits.

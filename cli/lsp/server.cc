@@ -114,9 +114,10 @@ bool Server::Handle(std::string_view body) {
   }
   const json* method = Field(message, "method");
   if (method == nullptr) {
-    // An answer to a request of the server's (workspace/applyEdit): the
-    // client applies or refuses the edit itself and says so to the user.
-    if (id != nullptr && (message.contains("result") || message.contains("error"))) return true;
+    if (id != nullptr && (message.contains("result") || message.contains("error"))) {
+      HandleAnswer(*id, message);
+      return true;
+    }
     connection_.RespondError(answerId, kInvalidRequest, "the message has no method and is no answer");
     return true;
   }
@@ -178,10 +179,32 @@ void Server::HandleRequest(const json& id, const std::string& method, const json
   }
 }
 
+void Server::HandleAnswer(const json& id, const json& answer) {
+  // The answer to workspace/applyEdit needs nothing: the client applies or
+  // refuses the edit itself and says so to the user.
+  if (!configurationRequest_ || id != *configurationRequest_) return;
+  configurationRequest_.reset();
+  const json* result = Field(answer, "result");
+  if (result == nullptr || !result->is_array() || result->empty() || !(*result)[0].is_object()) return;
+  TakeConfiguration((*result)[0]);
+}
+
+void Server::RequestConfiguration() {
+  if (!configurationPull_) return;
+  const int id = connection_.NextRequestId();
+  configurationRequest_ = id;
+  connection_.SendText(Dump(json{{"jsonrpc", "2.0"},
+                                 {"id", id},
+                                 {"method", "workspace/configuration"},
+                                 {"params", {{"items", {{{"section", "brenlo"}}}}}}}));
+}
+
 void Server::HandleNotification(const std::string& method, const json& params) {
   if (!initialized_ || shutdown_) return;  // nothing but exit counts then
   try {
-    if (method == "textDocument/didOpen") {
+    if (method == "initialized") {
+      RequestConfiguration();
+    } else if (method == "textDocument/didOpen") {
       DidOpen(params);
     } else if (method == "textDocument/didChange") {
       DidChange(params);
@@ -190,7 +213,7 @@ void Server::HandleNotification(const std::string& method, const json& params) {
     } else if (method == "workspace/didChangeConfiguration") {
       DidChangeConfiguration(params);
     }
-    // Any other notification (initialized, didSave, $/cancelRequest,
+    // Any other notification (didSave, $/cancelRequest,
     // $/setTrace...) asks for nothing the server does.
   } catch (const BadParams& bad) {
     connection_.LogMessage(kErrorMessage, "brenlo: " + method + " was not taken: " + bad.message);
@@ -206,6 +229,8 @@ void Server::Initialize(const json& id, const json& params) {
   const json* edit = workspace != nullptr ? Field(*workspace, "workspaceEdit") : nullptr;
   const json* changes = edit != nullptr ? Field(*edit, "documentChanges") : nullptr;
   documentChanges_ = changes != nullptr && changes->is_boolean() && changes->get<bool>();
+  const json* configuration = workspace != nullptr ? Field(*workspace, "configuration") : nullptr;
+  configurationPull_ = configuration != nullptr && configuration->is_boolean() && configuration->get<bool>();
 
   std::optional<std::string> settingsError;
   const json* options = Field(params, "initializationOptions");
@@ -275,9 +300,16 @@ void Server::DidClose(const json& params) {
 void Server::DidChangeConfiguration(const json& params) {
   const json* settings = Field(params, "settings");
   const json* brenlo = settings != nullptr ? Field(*settings, "brenlo") : nullptr;
-  if (brenlo == nullptr) return;  // nothing of ours changed
+  if (brenlo != nullptr) {
+    TakeConfiguration(*brenlo);
+  } else {
+    RequestConfiguration();  // a client that is asked for its settings
+  }
+}
+
+void Server::TakeConfiguration(const json& brenlo) {
   OperationSettings s;
-  const Status status = ReadSettings(*brenlo, &s);
+  const Status status = ReadSettings(brenlo, &s);
   if (!status.ok()) {
     connection_.ShowMessage(kErrorMessage,
                             "brenlo: the settings were not taken: " + status.message() + "; the previous ones stay");

@@ -13,6 +13,11 @@
 //     window/logMessage.
 //   * initialize, initialized, shutdown and exit as the protocol says;
 //     after shutdown only exit is taken.
+//   * Settings come from initializationOptions, from
+//     didChangeConfiguration's settings.brenlo, and, from a client that
+//     answers workspace/configuration, as its answer for the section
+//     "brenlo": asked for after initialized, and again whenever
+//     didChangeConfiguration comes without them.
 // Diagnostics are checked on the scheduler's worker, commands run on the
 // operation runner, each writing to the same sink.
 //
@@ -24,6 +29,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -70,6 +76,11 @@ class Server {
   void DidChange(const json& params);
   void DidClose(const json& params);
   void DidChangeConfiguration(const json& params);
+  void HandleAnswer(const json& id, const json& answer);
+  // Asks a client that takes workspace/configuration for settings.brenlo.
+  void RequestConfiguration();
+  // Takes the object of brenlo settings, or shows why not.
+  void TakeConfiguration(const json& brenlo);
 
   // Takes new settings and checks every open document again.
   void TakeSettings(const OperationSettings& settings);
@@ -82,7 +93,9 @@ class Server {
   bool initialized_ = false;
   bool shutdown_ = false;
   bool exited_ = false;
-  bool documentChanges_ = false;  // the client takes versioned edits
+  bool documentChanges_ = false;             // the client takes versioned edits
+  bool configurationPull_ = false;           // the client answers workspace/configuration
+  std::optional<int> configurationRequest_;  // the id of that request, while it is open
   // Declared last: stopped first, while what they use still stands.
   DiagnosticsScheduler diagnostics_;
   OperationRunner runner_;

@@ -349,6 +349,29 @@ TEST(ServerTest, SettingsChangeTheDiagnostics) {
   EXPECT_EQ(server.Diagnostics(kUri)["params"]["diagnostics"], json::array());
 }
 
+// A client that answers workspace/configuration is asked for the section
+// "brenlo" after initialized, and again when the configuration changes
+// without the settings in it.
+TEST(ServerTest, SettingsAskedOfTheClient) {
+  ServerHarness server;
+  server.Request(1, "initialize", {{"capabilities", {{"workspace", {{"configuration", true}}}}}});
+  server.sink().TakeAnswer(1);
+  server.Notify("initialized", json::object());
+  const json ask = server.sink().TakeRequest("workspace/configuration");
+  EXPECT_EQ(ask["params"], json({{"items", {{{"section", "brenlo"}}}}}));
+  server.Open(kUri, "N10 G00\nN20 M97 P10\nN30 M30\n");
+  EXPECT_EQ(server.Diagnostics(kUri)["params"]["diagnostics"], json::array());  // auto follows M97 P
+  server.Send({{"jsonrpc", "2.0"}, {"id", ask["id"]}, {"result", {{{"control", "fanuc"}}}}});
+  EXPECT_EQ(server.Diagnostics(kUri)["params"]["diagnostics"][0]["code"], "unfollowed-jump");
+
+  server.Notify("workspace/didChangeConfiguration", {{"settings", nullptr}});
+  const json again = server.sink().TakeRequest("workspace/configuration");
+  EXPECT_NE(again["id"], ask["id"]);
+  server.Send({{"jsonrpc", "2.0"}, {"id", ask["id"]}, {"result", {{{"control", "generic"}}}}});  // stale: passed over
+  server.Send({{"jsonrpc", "2.0"}, {"id", again["id"]}, {"result", {json::object()}}});
+  EXPECT_EQ(server.Diagnostics(kUri)["params"]["diagnostics"], json::array());  // the defaults again
+}
+
 // The code actions of a selection: the quick fix of a word in another case
 // (an edit), then the line transforms for those lines and the document's
 // renumber and delete-numbers, each with its arguments.
