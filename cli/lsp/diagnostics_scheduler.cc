@@ -87,7 +87,11 @@ void DiagnosticsScheduler::CheckNow(const std::string& uri) {
     if (due_.count(uri) != 0) return;  // scheduled again meanwhile: that check publishes
     latest_[uri] = Published{document->version, settings.generation, findings};
   }
-  publish_(uri, document->version, *findings);
+  try {
+    publish_(uri, document->version, *findings);
+  } catch (const std::bad_alloc&) {
+    // Not shown this time; the next change or setting tries again.
+  }
 }
 
 }  // namespace brenlo::cli::lsp

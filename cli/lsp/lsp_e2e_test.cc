@@ -2,10 +2,13 @@
 // messages in and out, and the exit status at the end.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "cli/cli_testing.h"
 #include "cli/lsp/framing.h"
+#include "cli/lsp/line_diff.h"
 #include "cli/lsp/pipe_client.h"
+#include "cli/lsp/protocol_json.h"
 
 namespace brenlo::cli::lsp {
 namespace {
@@ -67,6 +70,58 @@ TEST(LspBinaryTest, SessionOverPipes) {
 }
 
 class LspCommandTest : public CliTest {};
+
+// Every command gives the document what the command line gives the file:
+// the server's edits, applied, are brenlo's output byte for byte (CRLF, a
+// lone CR, tape marks, comments, marks and blank lines included).
+TEST_F(LspCommandTest, EveryCommandGivesWhatTheCommandLineGives) {
+  const std::string program =
+      "%\r\nO1000 (MAIN)\r\nN5 g00 x0 y0\r\nN7 G01X10.Y5.F300\rN8 X12.\r\n/N9 M08\r\n   \r\n\r\n"
+      "  GOTO 5\r\n(N11 M09)\r\nN12 M30\r\n%\r\n";
+  Write("prog.nc", program);
+  PipeClient server(BRENLO_CLI_PATH);
+  ASSERT_TRUE(server.ok());
+  server.Send(Message(1, "initialize", {{"capabilities", json::object()}}));
+  Next(server);
+  server.Send(Notification("initialized", json::object()));
+  server.Send(Notification(
+      "textDocument/didOpen",
+      {{"textDocument", {{"uri", "file:///prog.nc"}, {"languageId", "nc"}, {"version", 1}, {"text", program}}}}));
+  struct Case {
+    const char* command;
+    const char* operation;
+  };
+  const Case cases[] = {
+      {"brenlo.renumber", "renumber"}, {"brenlo.deleteNumbers", "delete-numbers"},
+      {"brenlo.comment", "comment"},   {"brenlo.uncomment", "uncomment"},
+      {"brenlo.skip", "skip"},         {"brenlo.unskip", "unskip"},
+      {"brenlo.upper", "upper"},       {"brenlo.lower", "lower"},
+      {"brenlo.space", "space"},       {"brenlo.tab", "tab"},
+      {"brenlo.compact", "compact"},   {"brenlo.deleteEmpty", "delete-empty"},
+  };
+  int id = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const test::Outcome expected = Run({c.operation, "prog.nc"});
+    ASSERT_EQ(expected.status, 0) << expected.err;
+    server.Send(
+        Message(++id, "workspace/executeCommand", {{"command", c.command}, {"arguments", {"file:///prog.nc"}}}));
+    std::vector<TextEdit> edits;
+    for (;;) {
+      const json m = Next(server);
+      if (m.is_null()) return;
+      if (m.value("method", "") == "workspace/applyEdit") {
+        for (const json& e : m["params"]["edit"]["changes"]["file:///prog.nc"]) {
+          edits.push_back(TextEdit{*RangeFrom(e["range"]), Utf16(e["newText"].get<std::string>())});
+        }
+      } else if (m.value("id", json()) == id) {
+        EXPECT_EQ(m["result"], nullptr) << m.dump();
+        break;
+      }
+    }
+    EXPECT_EQ(test::Printable(Utf8(ApplyEdits(Utf16(program), edits))), test::Printable(expected.out));
+  }
+}
 
 // Without shutdown and exit the status is 1; arguments are a usage error.
 TEST_F(LspCommandTest, ExitStatusesAndUsage) {

@@ -1,5 +1,6 @@
 #include "cli/lsp/operation_runner.h"
 
+#include <new>
 #include <utility>
 
 namespace brenlo::cli::lsp {
@@ -32,7 +33,12 @@ void OperationRunner::Loop() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     lock.unlock();
-    job(host);
+    try {
+      job(host);
+    } catch (const std::bad_alloc&) {
+      // A job answers its own failures; one that cannot even do that for
+      // lack of memory is dropped, and the runner goes on.
+    }
     host.ReleaseLast();
     lock.lock();
   }

@@ -28,6 +28,8 @@ class OperationRunner {
   OperationRunner(const OperationRunner&) = delete;
   OperationRunner& operator=(const OperationRunner&) = delete;
 
+  // REQUIRES: `job` answers its own failures; it throws nothing but
+  // std::bad_alloc (which drops it).
   void Post(Job job);
 
  private:

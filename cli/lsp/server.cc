@@ -95,6 +95,9 @@ bool Server::Handle(std::string_view body) {
   } catch (const json::parse_error& e) {
     connection_.RespondError(nullptr, kParseError, "the message is not JSON: " + ParseErrorText(e));
     return true;
+  } catch (const std::bad_alloc&) {
+    connection_.RespondError(nullptr, kInternalError, "there was not enough memory to read the message");
+    return true;
   }
   if (!message.is_object()) {
     connection_.RespondError(nullptr, kInvalidRequest,
@@ -176,6 +179,8 @@ void Server::HandleRequest(const json& id, const std::string& method, const json
     connection_.RespondError(id, bad.code, bad.message);
   } catch (const std::bad_alloc&) {
     connection_.RespondError(id, kInternalError, method + ": there was not enough memory; free some and try again");
+  } catch (const std::exception& e) {
+    connection_.RespondError(id, kInternalError, method + " failed: " + e.what());
   }
 }
 
@@ -219,6 +224,8 @@ void Server::HandleNotification(const std::string& method, const json& params) {
     connection_.LogMessage(kErrorMessage, "brenlo: " + method + " was not taken: " + bad.message);
   } catch (const std::bad_alloc&) {
     connection_.LogMessage(kErrorMessage, "brenlo: " + method + " was not taken: there was not enough memory");
+  } catch (const std::exception& e) {
+    connection_.LogMessage(kErrorMessage, "brenlo: " + method + " was not taken: " + e.what());
   }
 }
 
@@ -370,31 +377,42 @@ void Server::ExecuteCommand(const json& id, const json& params) {
   const OperationSettings settings = settings_.Get().settings;
   const bool documentChanges = documentChanges_;
   runner_.Post([this, id, info, uri, lines, document = *document, settings, documentChanges](HostWindow& host) {
-    const CommandResult result = RunCommand(host, *info, settings, *document.text, lines);
-    if (!result.status.ok()) {
-      connection_.ShowMessage(kErrorMessage, result.status.message());
-      connection_.RespondError(id, kRequestFailed, result.status.message());
-      return;
+    try {
+      RunAndAnswer(host, id, *info, uri, document, settings, documentChanges, lines);
+    } catch (const std::bad_alloc&) {
+      connection_.RespondError(id, kInternalError,
+                               std::string("brenlo: ") + info->verb + ": there was not enough memory to send the edit");
     }
-    if (result.edits.empty()) {
-      connection_.Respond(id, nullptr);
-      return;
-    }
-    if (!store_.IsCurrent(uri, document.version)) {
-      const std::string message = std::string("brenlo: ") + info->verb +
-                                  ": the document changed while the command ran, so nothing was changed; run it again";
-      connection_.ShowMessage(kWarningMessage, message);
-      connection_.RespondError(id, kRequestFailed, message);
-      return;
-    }
-    std::string request = "{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(connection_.NextRequestId()) +
-                          ",\"method\":\"workspace/applyEdit\",\"params\":{\"label\":" +
-                          Dump(json(std::string("brenlo: ") + info->verb)) + ",\"edit\":";
-    request += WorkspaceEditText(uri, document.version, documentChanges, result.edits);
-    request += "}}";
-    connection_.SendText(request);
-    connection_.Respond(id, nullptr);
   });
+}
+
+void Server::RunAndAnswer(HostWindow& host, const json& id, const CommandInfo& command, const std::string& uri,
+                          const DocumentSnapshot& document, const OperationSettings& settings, bool documentChanges,
+                          std::optional<LineSelection> lines) {
+  const CommandResult result = RunCommand(host, command, settings, *document.text, lines);
+  if (!result.status.ok()) {
+    connection_.ShowMessage(kErrorMessage, result.status.message());
+    connection_.RespondError(id, kRequestFailed, result.status.message());
+    return;
+  }
+  if (result.edits.empty()) {
+    connection_.Respond(id, nullptr);
+    return;
+  }
+  if (!store_.IsCurrent(uri, document.version)) {
+    const std::string message = std::string("brenlo: ") + command.verb +
+                                ": the document changed while the command ran, so nothing was changed; run it again";
+    connection_.ShowMessage(kWarningMessage, message);
+    connection_.RespondError(id, kRequestFailed, message);
+    return;
+  }
+  std::string request = "{\"jsonrpc\":\"2.0\",\"id\":" + std::to_string(connection_.NextRequestId()) +
+                        ",\"method\":\"workspace/applyEdit\",\"params\":{\"label\":" +
+                        Dump(json(std::string("brenlo: ") + command.verb)) + ",\"edit\":";
+  request += WorkspaceEditText(uri, document.version, documentChanges, result.edits);
+  request += "}}";
+  connection_.SendText(request);
+  connection_.Respond(id, nullptr);
 }
 
 void Server::CodeAction(const json& id, const json& params) {
@@ -421,7 +439,14 @@ void Server::CodeAction(const json& id, const json& params) {
 
 int Serve(FrameReader& reader, Server& server) {
   for (;;) {
-    Frame frame = reader.Next();
+    Frame frame;
+    try {
+      frame = reader.Next();
+    } catch (const std::bad_alloc&) {
+      // The body was not taken; the reader finds the next header in it.
+      server.HandleBadHeader("there was not enough memory to read the message's body");
+      continue;
+    }
     if (frame.kind == Frame::Kind::kEnd) break;
     if (frame.kind == Frame::Kind::kBadHeader) {
       server.HandleBadHeader(frame.error);

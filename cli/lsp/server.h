@@ -33,6 +33,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/lsp/commands.h"
 #include "cli/lsp/connection.h"
 #include "cli/lsp/diagnostics_scheduler.h"
 #include "cli/lsp/document_store.h"
@@ -71,6 +72,11 @@ class Server {
 
   void Initialize(const json& id, const json& params);
   void ExecuteCommand(const json& id, const json& params);
+  // On the operation runner: runs the command and answers it, with the
+  // edit request before the answer.
+  void RunAndAnswer(HostWindow& host, const json& id, const CommandInfo& command, const std::string& uri,
+                    const DocumentSnapshot& document, const OperationSettings& settings, bool documentChanges,
+                    std::optional<LineSelection> lines);
   void CodeAction(const json& id, const json& params);
   void DidOpen(const json& params);
   void DidChange(const json& params);
