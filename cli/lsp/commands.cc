@@ -129,6 +129,16 @@ CommandResult RunCommand(HostWindow& host, const CommandInfo& command, const Ope
       end = std::max(begin, last.end);
     }
     const std::u16string_view piece = document.substr(begin, end - begin);
+    if (const std::size_t nul = piece.find(u'\0'); nul != std::u16string_view::npos) {
+      // The library's texts end at their first NUL: the rest would be lost.
+      const Position at = PositionAt(document, begin + nul);
+      result.status = Status::Error(std::string("brenlo: ") + command.verb + " left the document as it was: line " +
+                                    std::to_string(at.line + 1) + " holds a NUL character at column " +
+                                    std::to_string(at.character + 1) +
+                                    ", where the text the library reads would end, so the rest would be lost. Take "
+                                    "the NUL out first");
+      return result;
+    }
     std::u16string input(piece);
     LoneCarriageReturns lone;
     if (HasLoneCarriageReturn(input)) lone.Normalize(input.data(), input.size());

@@ -45,6 +45,19 @@ TEST(RunCommandTest, StorageThatRunsOutGivesAnErrorAndNoEdits) {
   }
 }
 
+// A NUL would end the library's text there and lose the rest: the
+// command is refused, and says where.
+TEST(RunCommandTest, RefusesANul) {
+  HostWindow host;
+  const std::u16string document(u"N5 G00\r\nN7 X1\0Y2\nN9 M30\n", 24);
+  const CommandResult result =
+      RunCommand(host, *FindCommand("brenlo.upper"), OperationSettings{}, document, std::nullopt);
+  EXPECT_EQ(result.status.message(),
+            "brenlo: upper case left the document as it was: line 2 holds a NUL character at column 6, where the "
+            "text the library reads would end, so the rest would be lost. Take the NUL out first");
+  EXPECT_TRUE(result.edits.empty());
+}
+
 TEST(SelectedLinesTest, WholeLinesAndPartsOfLines) {
   struct Case {
     Range range;

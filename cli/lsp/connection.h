@@ -26,6 +26,9 @@ enum ErrorCode : int {
   kRequestFailed = -32803,         // understood, but refused: the reason is in the message
 };
 
+// The types of window/showMessage and window/logMessage.
+enum MessageType : int { kErrorMessage = 1, kWarningMessage = 2, kInfoMessage = 3 };
+
 // Takes each message, complete, as JSON text. Called from several threads:
 // an implementation writes each message whole.
 class MessageSink {
@@ -42,8 +45,7 @@ class Connection {
   void Respond(const nlohmann::json& id, nlohmann::json result);
   void RespondError(const nlohmann::json& id, int code, const std::string& message);
   void Notify(const std::string& method, nlohmann::json params);
-  // window/showMessage (type 1 error, 2 warning, 3 info) and
-  // window/logMessage.
+  // window/showMessage and window/logMessage.
   void ShowMessage(int type, const std::string& message);
   void LogMessage(int type, const std::string& message);
   // The id for a request of the server's own, each one new.

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli/lsp/protocol_json.h"
 #include "cli/options.h"
 
 namespace brenlo::cli::lsp {
@@ -57,8 +58,7 @@ class Reader {
   static std::string Qualified(const char* name) { return std::string("brenlo.") + name; }
 
   static Status Wrong(const char* name, const json& value, const char* wanted) {
-    return Status::Error(Qualified(name) + " is " + value.dump(-1, ' ', true, json::error_handler_t::replace) +
-                         ", but it takes " + wanted);
+    return Status::Error(Qualified(name) + " is " + Dump(value) + ", but it takes " + wanted);
   }
 
  private:
@@ -83,8 +83,7 @@ std::string SettingNames(std::string message) {
 
 Status ReadSettings(const json& settings, OperationSettings* out) {
   if (!settings.is_object()) {
-    return Status::Error("the brenlo settings are " + settings.dump(-1, ' ', true, json::error_handler_t::replace) +
-                         ", but they are an object of named settings");
+    return Status::Error("the brenlo settings are " + Dump(settings) + ", but they are an object of named settings");
   }
   const Reader r(settings);
   OperationSettings s;  // the command line's defaults

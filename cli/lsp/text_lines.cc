@@ -1,5 +1,7 @@
 #include "cli/lsp/text_lines.h"
 
+#include <algorithm>
+
 namespace brenlo::cli::lsp {
 
 LineSpan LineAt(std::u16string_view text, std::size_t begin) {
@@ -32,6 +34,16 @@ std::size_t OffsetOf(std::u16string_view text, Position p) {
   }
   const std::size_t character = p.character < 0 ? 0 : static_cast<std::size_t>(p.character);
   return character < line.contentEnd - line.begin ? line.begin + character : line.contentEnd;
+}
+
+Position PositionAt(std::u16string_view text, std::size_t offset) {
+  LineSpan line = LineAt(text, 0);
+  int index = 0;
+  while (line.end <= offset && line.end != line.contentEnd) {
+    line = LineAt(text, line.end);
+    ++index;
+  }
+  return Position{index, static_cast<int>(std::min(offset, line.contentEnd) - line.begin)};
 }
 
 bool HasLoneCarriageReturn(std::u16string_view text) {

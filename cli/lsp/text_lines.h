@@ -46,6 +46,10 @@ std::vector<LineSpan> LinesOf(std::u16string_view text);
 // text's end; negative values count as 0.
 std::size_t OffsetOf(std::u16string_view text, Position p);
 
+// The position of `offset` (REQUIRES: offset <= text.size()); an offset
+// inside a "\r\n" counts as the line's end.
+Position PositionAt(std::u16string_view text, std::size_t offset);
+
 // True when a '\r' of `text` ends a line alone, where the library (which
 // ends lines at '\n') would read on: such a text is read through
 // LoneCarriageReturns.

@@ -27,6 +27,13 @@ TEST(TextLinesTest, OffsetsOfPositions) {
     SCOPED_TRACE(std::to_string(c.p.line) + ":" + std::to_string(c.p.character));
     EXPECT_EQ(OffsetOf(text, c.p), c.offset);
   }
+  // And back: an offset inside "\r\n" is its line's end.
+  const Case back[] = {{{0, 0}, 0}, {{0, 2}, 2}, {{0, 2}, 3}, {{1, 0}, 4},
+                       {{1, 2}, 6}, {{1, 3}, 7}, {{2, 0}, 8}, {{2, 4}, 12}};
+  for (const Case& c : back) {
+    SCOPED_TRACE("offset " + std::to_string(c.offset));
+    EXPECT_EQ(PositionAt(text, c.offset), c.p);
+  }
   EXPECT_EQ(LinesOf(text).size(), 3u);
   EXPECT_EQ(LinesOf(u"a\n").size(), 2u);  // an empty last line after the line end
   EXPECT_TRUE(HasLoneCarriageReturn(text));
