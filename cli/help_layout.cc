@@ -5,6 +5,10 @@
 #include <sstream>
 #include <vector>
 
+#if defined(BRENLO_WITH_LSP)
+#include "cli/lsp/lsp_command.h"
+#endif
+
 namespace brenlo::cli {
 
 namespace {
@@ -139,6 +143,10 @@ void OptionGroups(std::ostream& out, const std::vector<const CLI::App*>& subs, b
 
 }  // namespace
 
+void HelpRow(std::ostream& out, const std::string& label, const std::string& text, std::size_t width) {
+  Row(out, label, text, width);
+}
+
 void WrapWords(std::ostream& out, std::string_view text, std::size_t column, std::size_t indent) {
   constexpr std::string_view kBlanks = " \t\n\r\v\f";
   bool lineHasWord = false;
@@ -171,6 +179,9 @@ std::string TopHelp(const CLI::App& app) {
       << "in place instead, -o PATH writes the output of one input to PATH.\n\n"
       << "Operations:\n";
   for (const OperationInfo& info : Operations()) Row(out, info.name, info.description, 16);
+#if defined(BRENLO_WITH_LSP)
+  Row(out, lsp::kLspCommandName, lsp::kLspSummary, 16);
+#endif
   out << "\n";
   Paragraph(out, kJumpsNote);
   OptionGroups(out, app.get_subcommands([](const CLI::App*) { return true; }), true);

@@ -40,6 +40,11 @@ inline constexpr std::size_t kHelpColumns = 79;
 // stands alone on its line.
 void WrapWords(std::ostream& out, std::string_view text, std::size_t column, std::size_t indent);
 
+// A row of two columns: `label` in the first, `width` characters wide (a
+// longer label takes a line of its own), then `text`, wrapped within the
+// second column; as every option and operation of the help is shown.
+void HelpRow(std::ostream& out, const std::string& label, const std::string& text, std::size_t width);
+
 // The help that `brenlo --help` prints; `app` holds every operation as a
 // subcommand.
 std::string TopHelp(const CLI::App& app);

@@ -41,10 +41,7 @@ const char* LinesName(CTextEdit::NumberedLines lines) {
 }
 
 CTextEdit::NumberedLines ParseLines(const std::string& name) {
-  for (const LinesChoice& c : kLinesChoices) {
-    if (name == c.name) return c.lines;
-  }
-  return CTextEdit::NumberedLines::kCode;  // CLI11 has checked the name
+  return ParseLinesChoice(name).value_or(CTextEdit::NumberedLines::kCode);  // CLI11 has checked the name
 }
 
 // The raw values, as CLI11 fills them: the text options as UTF-8, the
@@ -273,6 +270,8 @@ void AddOptions(CLI::App* sub, unsigned set, RawOptions& raw) {
   sub->add_option("FILE", raw.files, "programs to read; none, or -, reads standard input")->type_name("");
 }
 
+}  // namespace
+
 Status DecodeOption(const char* name, const std::string& value, std::u16string* out) {
   if (!DecodeUtf8String(value, out)) {
     return Status::Error(std::string(name) + " is not valid UTF-8");
@@ -311,6 +310,8 @@ Status CheckNumbering(const OperationSettings& s) {
   }
   return Status::Ok();
 }
+
+namespace {
 
 // Checks and converts what CLI11 parsed.
 Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliOptions* options) {
@@ -386,6 +387,13 @@ Status Finish(const RawOptions& raw, Operation operation, bool outputGiven, CliO
 }
 
 }  // namespace
+
+std::optional<CTextEdit::NumberedLines> ParseLinesChoice(std::string_view name) {
+  for (const LinesChoice& c : kLinesChoices) {
+    if (name == c.name) return c.lines;
+  }
+  return std::nullopt;
+}
 
 std::string VersionLine() { return std::string("brenlo ") + BRENLO_VERSION; }
 

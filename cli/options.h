@@ -18,6 +18,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/encoding.h"
@@ -51,6 +52,18 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, CliOption
 
 // The version line that --version prints.
 std::string VersionLine();
+
+// The checks and conversions of the options, for other hosts of the same
+// settings (brenlo lsp) to apply as the command line does:
+//
+// Decodes the UTF-8 `value` of the option `name` into `out`; an error, that
+// names the option, when it is not UTF-8 or holds a character above U+FFFF.
+Status DecodeOption(const char* name, const std::string& value, std::u16string* out);
+// Numbering options that would write no usable numbers: negative ones, one
+// number for every line, or numbers wider than the maximum allows.
+Status CheckNumbering(const OperationSettings& s);
+// The lines --lines names ("all", "code", "numbered"), or nullopt.
+std::optional<CTextEdit::NumberedLines> ParseLinesChoice(std::string_view name);
 
 }  // namespace brenlo::cli
 

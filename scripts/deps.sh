@@ -16,6 +16,7 @@ set -euo pipefail
 build=(
   cmake make g++   # the Linux build
   libcli11-dev     # brenlo's argument parser
+  nlohmann-json3-dev  # the JSON of brenlo lsp's protocol
 )
 package=(
   g++-mingw-w64-x86-64-posix  # Brenlo.dll (posix threads: std::thread)
@@ -33,6 +34,7 @@ test=(
   googletest                # GoogleTest sources, built per preset (Linux, sanitizers, Windows)
   wine64                    # runs the Windows test programs
   pkg-config groff-base     # the install tests: brenlo.pc, and the man page rendered
+  neovim                    # a real client of brenlo lsp, scripted headless
 )
 
 packages=("${build[@]}")
