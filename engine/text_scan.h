@@ -141,7 +141,7 @@ std::size_t ScanToNul(const WCHAR* text, Count count, std::size_t* total) {
 namespace scan_internal {
 
 #if defined(__clang__) || defined(__GNUC__)
-#define BRENLO_WHOLE_BLOCKS __attribute__((no_sanitize_address))
+#define BRENLO_WHOLE_BLOCKS __attribute__((no_sanitize("address", "thread")))
 #else
 #define BRENLO_WHOLE_BLOCKS
 #endif
