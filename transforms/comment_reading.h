@@ -61,7 +61,8 @@ struct StopAt {
 // stretches and comments together are [text, end) exactly. The character
 // at a code stretch's end (a comment's opening character, or the NUL) may
 // be read as its right neighbour.
-// REQUIRES: the text's NUL stands at `end`.
+// REQUIRES: the text's NUL stands at `end`, or a '\n', which ends every
+// comment: then [text, end) is a block of the text (engine/cancel.h).
 template <typename OnCode, typename OnComment>
 void ForEachStretch(const WCHAR* text, const WCHAR* end, const CommentStyle& style, OnCode&& onCode,
                     OnComment&& onComment) {
