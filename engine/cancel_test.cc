@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(NumberingWorkers, CancelledMidRunTest, ::testing::Value
 TEST(ForEachBlockTest, BlocksEndBeforeALineEndAndTheCheckStopsTheNext) {
   const std::size_t line = 1000;
   Text text;
-  while (text.size() < 3 * kCancelBlockChars + line) text += Text(line - 1, u'X') + u'\n';
+  while (text.size() < 3 * kCancelBlockChars + line) text += Text(line - 1, WCHAR('X')) + WCHAR('\n');
   const WCHAR* const begin = text.c_str();
   const WCHAR* const end = begin + text.size();
 
@@ -182,7 +182,7 @@ TEST(ForEachBlockTest, BlocksEndBeforeALineEndAndTheCheckStopsTheNext) {
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     if (i > 0) {
       EXPECT_EQ(blocks[i].first, blocks[i - 1].second) << "block " << i;
-      EXPECT_EQ(text[blocks[i].first], u'\n') << "block " << i;
+      EXPECT_EQ(text[blocks[i].first], WCHAR('\n')) << "block " << i;
     }
     if (i + 1 < blocks.size()) {
       EXPECT_GE(blocks[i].second - blocks[i].first, kCancelBlockChars) << "block " << i;
@@ -200,7 +200,7 @@ TEST(ForEachBlockTest, BlocksEndBeforeALineEndAndTheCheckStopsTheNext) {
   EXPECT_EQ(calls, 1);
 
   // A text without line ends is one block, and an empty text none.
-  const Text flat(2 * kCancelBlockChars, u'X');
+  const Text flat(2 * kCancelBlockChars, WCHAR('X'));
   calls = 0;
   ForEachBlock(flat.c_str(), flat.c_str() + flat.size(), CancelCheck(), [&](const WCHAR*, const WCHAR*) { ++calls; });
   EXPECT_EQ(calls, 1);
