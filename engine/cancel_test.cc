@@ -150,8 +150,9 @@ TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
   std::string text;
   for (int i = 1; i <= 1000; ++i) text += "N" + std::to_string(i) + " G01 X" + std::to_string(i) + " GOTO 1\n";
 
+  const Text input = T(text);  // the worker reads it until its result
   edit.InitMapTables();
-  ASSERT_EQ((edit.*c.op)(T(text).c_str()), 0);
+  ASSERT_EQ((edit.*c.op)(input.c_str()), 0);
   ASSERT_TRUE(host.PumpUntilResult());
   ASSERT_TRUE(brenlo::testing::WaitForWorkersIdle(20000));
   host.PumpPending(0);
