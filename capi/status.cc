@@ -1,16 +1,10 @@
-// The C interface's static strings: the version, the status messages and
-// the names of the finding kinds.
+// The C interface's static strings: the status messages and the names of
+// the finding kinds (the version is in the generated version.cc).
 
 #include "capi/c_interface.h"
 #include "engine/TextEdit.h"
 
-#ifndef BRENLO_VERSION
-#error "the build defines BRENLO_VERSION, the project's version"
-#endif
-
 extern "C" {
-
-const char* brenlo_version(void) { return BRENLO_VERSION; }
 
 const char* brenlo_status_message(brenlo_status status) {
   switch (status) {
