@@ -228,7 +228,10 @@ BRENLO_C_API brenlo_status brenlo_set_number_across_programs(brenlo* handle, int
    then once per progress tick: ticks counts them (1, 2, ...) and fraction
    is the part of the lines handled, rising to 1 at the last tick (the
    program-aware reading reads the whole text before the first tick). tab
-   calls it once per token of the text, with fraction -1. The other
+   calls it for the tokens of the text its worker has reached (words,
+   numbers, other characters), with fraction -1 and ticks counting them:
+   at most once per token, since the tokens still waiting when the result
+   comes are not reported (a short text may report none). The other
    operations and the checks do not call it. The callback may call
    brenlo_cancel; it must make no other call on the handle, and must
    return (no longjmp, no exception). */

@@ -171,8 +171,8 @@ class Editor:
     (the command line's defaults) or None (the library's own); ``progress``
     is called as progress(fraction, ticks) while renumber and
     delete_numbers run (fraction from 0 to 1) and while tab runs (fraction
-    -1, once per token); an exception it raises cancels the operation and
-    is raised again from it.
+    -1, at most once per token); an exception it raises cancels the
+    operation and is raised again from it.
     """
 
     def __init__(self, defaults: Optional[str] = "cli", progress: Optional[Callable[[float, int], None]] = None,
