@@ -438,10 +438,11 @@ class BRENLO_API CTextEdit {
   std::vector<JumpFinding> CheckComments(const WCHAR* text) const;
 
   // --- Cancelling ---------------------------------------------------------
-  // Off by default (no flag): every operation runs to its end, as above.
-  // With a flag set, the operations read it while they run, cheaply (one
-  // relaxed load per line or per block of some 64 Ki characters, never per
-  // character), and stop soon after it reads true:
+  // Off by default (no flag): every operation runs to its end, as above,
+  // and the long loops run as they did without it. With a flag set, the
+  // operations read it while they run, cheaply (one relaxed load per line
+  // or per block of some 64 Ki characters, never per character), and stop
+  // soon after it reads true:
   //   * a worker ends without its result: it sends nothing, or the failure
   //     notice when that is on (SetFailureNotice); DeleteLineNo sends no
   //     partial text;

@@ -36,6 +36,8 @@ class CancelCheck {
   void Poll() const {
     if (flag_ != nullptr && flag_->load(std::memory_order_relaxed)) throw OperationCancelled{};
   }
+  // False when the host set no flag: then nothing can cancel.
+  bool Active() const { return flag_ != nullptr; }
 
  private:
   const std::atomic<bool>* flag_ = nullptr;
@@ -52,10 +54,15 @@ constexpr std::size_t kCancelBlockChars = std::size_t{1} << 16;
 // `end`), so every block after the first begins with that '\n'. A '\n'
 // ends every comment, blank run and token of the scanners, so a scan that
 // starts afresh at it writes what it would have written going on: such a
-// scan can run block by block. A text without line ends is one block.
+// scan can run block by block. A text without line ends is one block, and
+// so is the whole text when the check is not active (no host flag).
 // REQUIRES: begin <= end; the character at `end` is readable.
 template <typename Each>
 void ForEachBlock(const WCHAR* begin, const WCHAR* end, const CancelCheck& cancel, Each&& each) {
+  if (!cancel.Active()) {
+    if (begin != end) each(begin, end);
+    return;
+  }
   while (begin != end) {
     cancel.Poll();
     const WCHAR* const blockEnd =

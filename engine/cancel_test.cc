@@ -163,9 +163,10 @@ TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
 INSTANTIATE_TEST_SUITE_P(NumberingWorkers, CancelledMidRunTest, ::testing::ValuesIn(kMidRunCases),
                          [](const ::testing::TestParamInfo<MidRunCase>& param) { return NameOf(param.param.name); });
 
-// The blocks: at least kCancelBlockChars each, every one after the first
-// beginning with a '\n', together the whole text; the check runs before
-// each block, so a flag set during one block stops the next.
+// The blocks: with a flag, at least kCancelBlockChars each, every one
+// after the first beginning with a '\n', together the whole text; the
+// check runs before each block, so a flag set during one block stops the
+// next.
 TEST(ForEachBlockTest, BlocksEndBeforeALineEndAndTheCheckStopsTheNext) {
   const std::size_t line = 1000;
   Text text;
@@ -173,8 +174,9 @@ TEST(ForEachBlockTest, BlocksEndBeforeALineEndAndTheCheckStopsTheNext) {
   const WCHAR* const begin = text.c_str();
   const WCHAR* const end = begin + text.size();
 
+  std::atomic<bool> cancel{false};
   std::vector<std::pair<std::size_t, std::size_t>> blocks;
-  ForEachBlock(begin, end, CancelCheck(), [&](const WCHAR* b, const WCHAR* e) {
+  ForEachBlock(begin, end, CancelCheck(&cancel), [&](const WCHAR* b, const WCHAR* e) {
     blocks.emplace_back(static_cast<std::size_t>(b - begin), static_cast<std::size_t>(e - begin));
   });
   ASSERT_EQ(blocks.size(), 4u);
@@ -190,7 +192,6 @@ TEST(ForEachBlockTest, BlocksEndBeforeALineEndAndTheCheckStopsTheNext) {
     }
   }
 
-  std::atomic<bool> cancel{false};
   int calls = 0;
   EXPECT_THROW(ForEachBlock(begin, end, CancelCheck(&cancel),
                             [&](const WCHAR*, const WCHAR*) {
@@ -200,12 +201,21 @@ TEST(ForEachBlockTest, BlocksEndBeforeALineEndAndTheCheckStopsTheNext) {
                OperationCancelled);
   EXPECT_EQ(calls, 1);
 
-  // A text without line ends is one block, and an empty text none.
+  // Without a flag the whole text is one block, and so is a text without
+  // line ends; an empty text is none.
+  cancel.store(false);
+  calls = 0;
+  ForEachBlock(begin, end, CancelCheck(), [&](const WCHAR* b, const WCHAR* e) {
+    ++calls;
+    EXPECT_TRUE(b == begin && e == end);
+  });
+  EXPECT_EQ(calls, 1);
   const Text flat(2 * kCancelBlockChars, WCHAR('X'));
   calls = 0;
-  ForEachBlock(flat.c_str(), flat.c_str() + flat.size(), CancelCheck(), [&](const WCHAR*, const WCHAR*) { ++calls; });
+  ForEachBlock(flat.c_str(), flat.c_str() + flat.size(), CancelCheck(&cancel),
+               [&](const WCHAR*, const WCHAR*) { ++calls; });
   EXPECT_EQ(calls, 1);
-  ForEachBlock(flat.c_str(), flat.c_str(), CancelCheck(), [&](const WCHAR*, const WCHAR*) { ++calls; });
+  ForEachBlock(flat.c_str(), flat.c_str(), CancelCheck(&cancel), [&](const WCHAR*, const WCHAR*) { ++calls; });
   EXPECT_EQ(calls, 1);
 }
 

@@ -1,5 +1,5 @@
-// The character scans run block by block (engine/cancel.h), each block
-// after the first beginning with a '\n'. Each of these operations treats
+// With a cancel flag set the character scans run block by block
+// (engine/cancel.h), each block after the first beginning with a '\n'. Each of these operations treats
 // the lines of a text one by one, so on a text of one line repeated past
 // several blocks it must give that line's own result repeated, ticks
 // included: whatever the line ends with (a number run, blanks, an unclosed
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "engine/TextEdit.h"
@@ -48,6 +49,9 @@ Result RunOperation(const BlockCase& c, bool aware, const Text& input) {
   RecordingHost host;
   CTextEdit edit;
   edit.SetHWnd(host.hwnd());
+  // Only a host's flag cuts the scans into blocks; it stays false.
+  const std::atomic<bool> cancel{false};
+  edit.SetCancelFlag(&cancel);
   edit.SetSkipChar(T("/").c_str());
   edit.SetProgramAware(aware);
   const Text text = c.worker ? RunToResult(edit, host, c.op, input) : RunSynchronous(edit, host, c.op, input);

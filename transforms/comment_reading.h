@@ -54,7 +54,6 @@ struct StopAt {
   const WCHAR* end;
   bool operator()(const WCHAR* p, WCHAR /*c*/) const { return p == end; }
 };
-
 // Calls onCode(begin, end) for every stretch of code (possibly empty: one
 // before the first comment, one between two comments, one after the last)
 // and onComment(begin, end) for every comment, in text order, so that the

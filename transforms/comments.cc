@@ -122,20 +122,22 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
     const WCHAR close = style.hasClose ? style.close : open;
 
     const std::size_t n = brenlo::TextLength(text);
-    std::basic_string<WCHAR> out;
-    brenlo::CheckAllocation();
-    out.reserve(n);  // the result is never longer than the input
+    brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
+    WCHAR* out = block.get();
 
     // A NUL comment character is never found: no character before the end
     // is 0.
     brenlo::ForEachBlock(text, text + n, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
       while (p != blockEnd) {
         const WCHAR* mark = brenlo::FindFirstOf(p, blockEnd, open, close);
-        out.append(p, static_cast<std::size_t>(mark - p));
+        const std::size_t run = static_cast<std::size_t>(mark - p);
+        std::memcpy(out, p, run * sizeof(WCHAR));
+        out += run;
         p = mark == blockEnd ? blockEnd : mark + 1;  // a comment character is left out
       }
     });
-    brenlo::DeliverResult(m_hWnd, out.c_str());
+    *out = 0;
+    brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });
 }

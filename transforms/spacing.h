@@ -169,11 +169,18 @@ WCHAR* SpaceText(const WCHAR* src, const WCHAR* end, WCHAR* dst, WCHAR separator
   ForEachBlock(src, end, cancel, [&](const WCHAR* begin, const WCHAR* blockEnd) {
     if (comments != nullptr) {
       dst = ApplySpacingRuleOutsideComments<kTicks>(begin, blockEnd, dst, separator, *comments, onToken);
-    } else if constexpr (kTicks) {
-      dst = SpaceStretch(begin, StopAt{blockEnd}, dst, separator, onToken);
-    } else {
-      dst = SpaceStretchQuietly(begin, StopAt{blockEnd}, dst, separator);
+      return;
     }
+    const auto space = [&](auto stop) {
+      if constexpr (kTicks) {
+        return SpaceStretch(begin, stop, dst, separator, onToken);
+      } else {
+        return SpaceStretchQuietly(begin, stop, dst, separator);
+      }
+    };
+    // The last block (the whole text without a cancel flag) stops at the
+    // NUL, the cheaper test.
+    dst = blockEnd == end ? space(StopAtNul{}) : space(StopAt{blockEnd});
   });
   *dst = 0;
   return dst;
