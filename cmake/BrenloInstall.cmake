@@ -3,15 +3,18 @@
 #
 #   runtime  lib/libbrenlo.so.0.1.0 and its SONAME link libbrenlo.so.0;
 #            on Windows bin/Brenlo.dll and the MinGW runtime DLLs it loads
-#   dev      include/brenlo/{engine/TextEdit.h,platform/host_api.h}, the
-#            link libbrenlo.so (the import library on Windows), the CMake
-#            package lib/cmake/Brenlo and, on Linux, lib/pkgconfig/brenlo.pc
+#   dev      include/brenlo/{engine/TextEdit.h,platform/host_api.h} and the
+#            C interface include/brenlo/capi/brenlo.h (the public headers'
+#            file set of the library target), the link libbrenlo.so (the
+#            import library on Windows), the CMake package lib/cmake/Brenlo
+#            and, on Linux, lib/pkgconfig/brenlo.pc
 #   cli      bin/brenlo, its man page and bash completion
 #            (cmake/BrenloCliInstall.cmake)
 #
 # A host's one include path is include/brenlo: it still writes
-# #include "engine/TextEdit.h", and the generic folder names engine/ and
-# platform/ stay out of a shared include folder such as /usr/include.
+# #include "engine/TextEdit.h" (or "capi/brenlo.h"), and the generic folder
+# names engine/, platform/ and capi/ stay out of a shared include folder
+# such as /usr/include.
 # Included from the top-level CMakeLists.txt after every target is defined.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)

@@ -26,8 +26,8 @@ deletes the line numbers that no jump needs, comments lines out and back,
 sets block-skip marks, word spacing and case, and removes empty lines.")
 set(CPACK_COMPONENT_DEV_DESCRIPTION
     "NC part program (G-code) transformations - development files
-The header engine/TextEdit.h, the CMake package (find_package(Brenlo))
-and the pkg-config file brenlo.pc.")
+The header engine/TextEdit.h, the C interface capi/brenlo.h, the CMake
+package (find_package(Brenlo)) and the pkg-config file brenlo.pc.")
 set(CPACK_COMPONENT_CLI_DESCRIPTION
     "NC part program (G-code) transformations - command-line tool
 brenlo runs one operation of the library over NC programs: renumber,

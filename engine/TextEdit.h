@@ -34,6 +34,7 @@
 #ifndef BRENLO_ENGINE_TEXTEDIT_H_
 #define BRENLO_ENGINE_TEXTEDIT_H_
 
+#include <atomic>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -441,6 +442,28 @@ class BRENLO_API CTextEdit {
   // threads and failures as CheckJumps.
   std::vector<JumpFinding> CheckComments(const WCHAR* text) const;
 
+  // --- Cancelling ---------------------------------------------------------
+  // Off by default (no flag): every operation runs to its end, as above,
+  // and the long loops run as they did without it. With a flag set, the
+  // operations read it while they run, cheaply (one relaxed load per line
+  // or per block of some 64 Ki characters, never per character), and stop
+  // soon after it reads true:
+  //   * a worker ends without its result: it sends nothing, or the failure
+  //     notice when that is on (SetFailureNotice); DeleteLineNo sends no
+  //     partial text;
+  //   * a synchronous operation (AddSpaceChar_NOMT included) returns -1 and
+  //     sends nothing but, for AddSpaceChar_NOMT, the failure notice.
+  // A flag that is true when the operation starts stops it before its
+  // result. A stopped renumbering or deleting leaves the tables with what
+  // it entered so far (InitMapTables empties them). The host owns the flag
+  // and clears it; the library only reads it, from the operation's thread,
+  // so any thread may set it. CheckJumps and CheckComments do not read it.
+  // REQUIRES: the flag outlives every operation started while it is set;
+  // called while no operation runs on the object. Null removes it. Copies
+  // carry it.
+  void SetCancelFlag(const std::atomic<bool>* flag);
+  const std::atomic<bool>* CancelFlag() const { return m_pCancel; }
+
  private:
   friend unsigned LineNoThreadProc(void* object);
   friend unsigned DeleteLineNoThreadProc(void* object);
@@ -489,6 +512,8 @@ class BRENLO_API CTextEdit {
   bool m_bProgramAware = false;
   NumberedLines m_NumberedLines = NumberedLines::kAll;
   bool m_bNumberAcrossPrograms = false;
+  // The host's cancel flag (SetCancelFlag), or null; copied.
+  const std::atomic<bool>* m_pCancel = nullptr;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/TextEdit.h"
+#include "engine/cancel.h"
 #include "engine/worker_count.h"
 
 namespace brenlo {
@@ -38,14 +39,22 @@ FailureNotice FailureNoticeOf(const CTextEdit& edit);
 void SendFailure(const FailureNotice& notice);
 
 // Runs a worker body and catches every exception, so that none leaves a
-// worker thread: a worker that fails ends without a result (its output is
-// released by the TextBlock that owns it), sends the failure notice when it
-// is on, and the host lives on. Returns the body's code, or `failed` when it
-// threw. Workers call their body through this:
-// `return RunWorker(FailureNoticeOf(*self), [&]() -> unsigned { ... });`.
+// worker thread: a worker that fails or is cancelled (engine/cancel.h)
+// ends without a result (its output is released by the TextBlock that owns
+// it), sends the failure notice when it is on, and the host lives on. The
+// notice and the cancel check are taken from the object before the body
+// runs, and a cancel asked for already stops the worker before it. Returns
+// the body's code, or `failed` when it threw. Workers call their body
+// through this: `return RunWorker(*self, [&]() -> unsigned { ... });`.
 // REQUIRES: the body throws only before it has delivered its result.
 template <typename Body>
-unsigned RunWorker(const FailureNotice& notice, Body&& body, unsigned failed = static_cast<unsigned>(-1));
+unsigned RunWorker(const CTextEdit& edit, Body&& body, unsigned failed = static_cast<unsigned>(-1));
+
+// Runs the body of an operation on the caller's thread: one that is
+// cancelled (asked for already, or while it runs) returns -1 having sent
+// nothing. Other exceptions (std::bad_alloc) leave the call.
+template <typename Body>
+int RunSynchronousOperation(const CancelCheck& cancel, Body&& body);
 
 // Sends WM_TEXTEDIT_RESULT (wParam TEXTEDIT_RESULT_TEXT) with `text`.
 // REQUIRES: text is not null and NUL-terminated. Returns when the host has
@@ -70,7 +79,7 @@ TextBlock NewTextBlock(std::size_t n);
 // come at lines 2, 5, 8, ...; with K <= 0 at every line.
 class ProgressTicker {
  public:
-  ProgressTicker(HWND hwnd, int expectedLines) : hwnd_(hwnd), interval_(expectedLines / 100 + 1) {}
+  ProgressTicker(HWND hwnd, int expectedLines) : hwnd_(hwnd), interval_(Interval(expectedLines)) {}
   void Line() {
     if (++counter_ > interval_) {
       counter_ = 0;
@@ -78,7 +87,19 @@ class ProgressTicker {
     }
   }
 
+  // How many ticks Line() sends over `lines` lines, so that a host can
+  // tell how far a run has come: the first at line K, then one every K + 1
+  // lines.
+  static std::size_t TicksFor(std::size_t lines, int expectedLines) {
+    const int k = Interval(expectedLines);
+    if (k <= 0) return lines;
+    const std::size_t first = static_cast<std::size_t>(k);
+    return lines < first ? 0 : (lines - first) / (first + 1) + 1;
+  }
+
  private:
+  static int Interval(int expectedLines) { return expectedLines / 100 + 1; }
+
   HWND hwnd_;
   int interval_;
   int counter_ = 1;
@@ -101,12 +122,24 @@ int LaunchWorker(CTextEdit* self, const WCHAR* text) {
 }
 
 template <typename Body>
-unsigned RunWorker(const FailureNotice& notice, Body&& body, unsigned failed) {
+unsigned RunWorker(const CTextEdit& edit, Body&& body, unsigned failed) {
+  const FailureNotice notice = FailureNoticeOf(edit);
   try {
+    CancelCheckOf(edit).Poll();
     return body();
   } catch (...) {
     SendFailure(notice);
     return failed;
+  }
+}
+
+template <typename Body>
+int RunSynchronousOperation(const CancelCheck& cancel, Body&& body) {
+  try {
+    cancel.Poll();
+    return body();
+  } catch (const OperationCancelled&) {
+    return -1;
   }
 }
 

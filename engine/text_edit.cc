@@ -70,6 +70,7 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_bProgramAware = other.m_bProgramAware;
   m_NumberedLines = other.m_NumberedLines;
   m_bNumberAcrossPrograms = other.m_bNumberAcrossPrograms;
+  m_pCancel = other.m_pCancel;
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }
@@ -109,5 +110,6 @@ void CTextEdit::SetFailureNotice(bool on) { m_bFailureNotice = on; }
 void CTextEdit::SetProgramAware(bool on) { m_bProgramAware = on; }
 void CTextEdit::SetNumberedLines(NumberedLines lines) { m_NumberedLines = lines; }
 void CTextEdit::SetNumberAcrossPrograms(bool on) { m_bNumberAcrossPrograms = on; }
+void CTextEdit::SetCancelFlag(const std::atomic<bool>* flag) { m_pCancel = flag; }
 
 WCHAR CTextEdit::GetLineEndChar(const WCHAR* /*text*/) { return WCHAR('\n'); }

@@ -23,11 +23,12 @@
 
 #include "engine/TextEdit.h"
 #include "engine/allocation.h"
+#include "engine/cancel.h"
 #include "engine/decimal.h"
 #include "engine/frames.h"
+#include "engine/line_start.h"
 #include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
-#include "engine/line_start.h"
 #include "lineno/number_sequence.h"
 #include "lineno/program_reading.h"
 #include "lineno/run_state.h"
@@ -82,8 +83,10 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, 
   const std::basic_string<WCHAR>& address = edit.m_strLineNoAddress;
   const LineStartSyntax lineStart{address, edit.m_strLineNoFilterChar};
   NumberSequence sequence(edit.m_nLineNoStart, edit.m_nLineNoStep, edit.m_nLineNoMax);
+  const CancelCheck cancel = CancelCheckOf(edit);
   const WCHAR* line = text;
   while (*line != 0) {
+    cancel.Poll();
     bool mayJump = true;
     const WCHAR* const lineEnd = syntax.LineEnd(line, textEnd, &mayJump);
     // A marked line keeps its mark first; the rules read what follows it.
@@ -168,6 +171,7 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
   const WCHAR* line = text;
   std::size_t j = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    settings.cancel.Poll();
     const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
     const Reading::Line& facts = lines[i];
     const WCHAR* from = line;
@@ -209,7 +213,7 @@ unsigned LineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker(brenlo::FailureNoticeOf(*self), [self]() -> unsigned {
+  return brenlo::RunWorker(*self, [self]() -> unsigned {
     if (self->m_bProgramAware) return brenlo::lineno::NumberProgram(*self, brenlo::lineno::ReadingSettingsOf(*self));
     return brenlo::lineno::NumberLines(*self, self->m_pRun, self->m_JumpForms,
                                        brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));

@@ -20,11 +20,11 @@
 #include "engine/TextEdit.h"
 #include "engine/allocation.h"
 #include "engine/decimal.h"
+#include "engine/line_start.h"
 #include "engine/text_scan.h"
 #include "lineno/check_program.h"
 #include "lineno/finding_text.h"
 #include "lineno/jump_syntax.h"
-#include "engine/line_start.h"
 #include "lineno/sequence_cycle.h"
 #include "lineno/skip_mark.h"
 
@@ -246,7 +246,11 @@ class Checker {
 
 std::vector<CTextEdit::JumpFinding> CTextEdit::CheckJumps(const WCHAR* text) const {
   if (text == nullptr) return {};
-  if (m_bProgramAware) return brenlo::lineno::CheckProgram(text, brenlo::lineno::ReadingSettingsOf(*this));
+  if (m_bProgramAware) {
+    brenlo::lineno::ReadingSettings settings = brenlo::lineno::ReadingSettingsOf(*this);
+    settings.cancel = brenlo::CancelCheck();  // the checker runs to its end
+    return brenlo::lineno::CheckProgram(text, settings);
+  }
   brenlo::lineno::Checker checker(*this, m_JumpForms, brenlo::lineno::SkipMarkOf(m_bSkipFirst, m_strSkipChar));
   return checker.Run(text);
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
+#include "engine/cancel.h"
 #include "engine/decimal.h"
 #include "engine/frames.h"
 #include "engine/line_start.h"
@@ -43,9 +44,11 @@ void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd
   // host's text is only read. A line that the syntax passes over (no
   // keyword, no block word's first letter) would give no target, so only
   // the others are read.
+  const CancelCheck cancel = CancelCheckOf(edit);
   const WCHAR* from = text;
   const WCHAR* begin = nullptr;
   while (const WCHAR* const lineEnd = syntax.NextJumpLine(from, textEnd, &begin)) {
+    cancel.Poll();
     edit.FindGotoLineToTable(const_cast<WCHAR*>(begin), const_cast<WCHAR*>(lineEnd));
     if (lineEnd == textEnd) break;
     from = lineEnd + 1;
@@ -61,8 +64,10 @@ void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd
 void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text, const WCHAR* textEnd,
                         std::basic_string_view<WCHAR> skipMark, ProgressTicker& ticker, WCHAR** w) {
   const LineStartSyntax lineStart{edit.m_strLineNoAddress, {}};  // no filter here
+  const CancelCheck cancel = CancelCheckOf(edit);
   const WCHAR* line = text;
   while (*line != 0) {
+    cancel.Poll();
     ticker.Line();  // before the line is handled
     const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
     const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
@@ -105,7 +110,8 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
   } catch (const std::bad_alloc&) {
     // The text up to the failure is the result: empty when the first pass
     // failed (the second pass allocates nothing). A host that asked for the
-    // failure notice gets the notice instead of that partial text.
+    // failure notice gets the notice instead of that partial text. A
+    // cancelled run is no failure of storage: it gives no text at all.
     if (edit.FailureNoticeOn()) throw;
   }
   *w = 0;
@@ -156,6 +162,7 @@ unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings) 
   WCHAR* w = out.get();
   const WCHAR* line = text;
   for (const Reading::Line& facts : reading.lines()) {
+    settings.cancel.Poll();
     ticker.Line();  // before the line is handled
     const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
     if (facts.kind == Reading::kCode && (facts.flags & Reading::kTargeted) == 0 &&
@@ -179,7 +186,7 @@ unsigned DeleteLineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
-  return brenlo::RunWorker(brenlo::FailureNoticeOf(*self), [self]() -> unsigned {
+  return brenlo::RunWorker(*self, [self]() -> unsigned {
     if (self->m_bProgramAware) {
       return brenlo::lineno::DeleteProgramNumbers(*self, brenlo::lineno::ReadingSettingsOf(*self));
     }

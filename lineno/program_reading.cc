@@ -83,6 +83,7 @@ ReadingSettings ReadingSettingsOf(const CTextEdit& edit) {
   settings.digits = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   settings.numbered = edit.m_NumberedLines;
   settings.acrossPrograms = edit.m_bNumberAcrossPrograms;
+  settings.cancel = CancelCheckOf(edit);
   return settings;
 }
 
@@ -149,6 +150,7 @@ ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_
   }
   nextL_ = FindFirstOf(text_, textEnd_, u'L');
   for (const WCHAR* line = text_; line != textEnd_;) {
+    settings_.cancel.Poll();
     bool mayJump = false;
     const WCHAR* const lineEnd = syntax_.LineEnd(line, textEnd_, &mayJump);
     ReadLine(line, lineEnd, mayJump);

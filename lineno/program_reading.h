@@ -22,8 +22,9 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
-#include "lineno/jump_syntax.h"
+#include "engine/cancel.h"
 #include "engine/line_start.h"
+#include "lineno/jump_syntax.h"
 #include "lineno/number_sequence.h"
 
 namespace brenlo::lineno {
@@ -49,6 +50,8 @@ struct ReadingSettings {
   // Read the extra facts that only the checker reports (another case,
   // undeclared jump forms, block-skip levels).
   bool forChecker = false;
+  // Polled once per line of the reading (the object's, SetCancelFlag).
+  CancelCheck cancel;
 };
 
 ReadingSettings ReadingSettingsOf(const CTextEdit& edit);
@@ -164,7 +167,8 @@ class ProgramReading {
   };
   static const std::vector<KnownForm>& KnownForms();
 
-  // Reads `text` (NUL-terminated, its NUL at text + length).
+  // Reads `text` (NUL-terminated, its NUL at text + length). Throws
+  // OperationCancelled when settings.cancel says so.
   // REQUIRES: `syntax` reads comments (the program-aware jump syntax) and
   // outlives this.
   ProgramReading(const WCHAR* text, std::size_t length, std::size_t lines, const JumpSyntax& syntax,

@@ -10,7 +10,8 @@
 #   bench    the benchmarks (make bench)
 #   fuzz     the libFuzzer targets (make fuzz)
 #   test     every test suite of make test: the sets above, GoogleTest,
-#            Wine, and what the install and package tests read with
+#            Wine, what the install and package tests read with, and
+#            pytest for the Python module
 set -euo pipefail
 
 build=(
@@ -35,6 +36,7 @@ test=(
   wine64                    # runs the Windows test programs
   pkg-config groff-base     # the install tests: brenlo.pc, and the man page rendered
   neovim                    # a real client of brenlo lsp, scripted headless
+  python3-pytest            # the tests of the Python module (python/)
 )
 
 packages=("${build[@]}")

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "engine/TextEdit.h"
+#include "engine/cancel.h"
 #include "engine/char_class.h"
 #include "engine/frames.h"
 #include "engine/text_scan.h"
@@ -47,28 +48,37 @@ void ConvertCase(const WCHAR* src, WCHAR* dst, std::size_t n) {
   for (; i < n; ++i) dst[i] = kUpper ? brenlo::ToUpperAscii(src[i]) : brenlo::ToLowerAscii(src[i]);
 }
 
-// Copies `text`, converted, into one block of n + 1 characters and delivers
-// it. Storage exhausted: -1 and nothing sent. The ASCII mapping cannot fail,
-// so a delivered result always answers 0.
+// Copies `text`, converted, into one block of n + 1 characters, block by
+// block (engine/cancel.h), and delivers it. Storage exhausted or cancelled:
+// -1 and nothing sent. The ASCII mapping cannot fail, so a delivered result
+// always answers 0.
 template <bool kUpper>
-int DeliverConverted(HWND hwnd, const WCHAR* text) {
+int DeliverConverted(HWND hwnd, const brenlo::CancelCheck& cancel, const WCHAR* text) {
   if (text == nullptr) return -1;
-  const std::size_t n = brenlo::TextLength(text);
-  brenlo::TextBlock block;
-  try {
-    block = brenlo::NewTextBlock(n + 1);
-  } catch (const std::bad_alloc&) {
-    return -1;
-  }
-  WCHAR* out = block.get();
-  ConvertCase<kUpper>(text, out, n);
-  out[n] = 0;
-  brenlo::DeliverResult(hwnd, out);
-  return 0;
+  return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
+    const std::size_t n = brenlo::TextLength(text);
+    brenlo::TextBlock block;
+    try {
+      block = brenlo::NewTextBlock(n + 1);
+    } catch (const std::bad_alloc&) {
+      return -1;
+    }
+    WCHAR* out = block.get();
+    brenlo::ForEachBlock(text, text + n, cancel, [&](const WCHAR* begin, const WCHAR* end) {
+      ConvertCase<kUpper>(begin, out + (begin - text), static_cast<std::size_t>(end - begin));
+    });
+    out[n] = 0;
+    brenlo::DeliverResult(hwnd, out);
+    return 0;
+  });
 }
 
 }  // namespace
 
-int CTextEdit::MakeUpperChar(const WCHAR* text) { return DeliverConverted<true>(m_hWnd, text); }
+int CTextEdit::MakeUpperChar(const WCHAR* text) {
+  return DeliverConverted<true>(m_hWnd, brenlo::CancelCheckOf(*this), text);
+}
 
-int CTextEdit::MakeLowerChar(const WCHAR* text) { return DeliverConverted<false>(m_hWnd, text); }
+int CTextEdit::MakeLowerChar(const WCHAR* text) {
+  return DeliverConverted<false>(m_hWnd, brenlo::CancelCheckOf(*this), text);
+}

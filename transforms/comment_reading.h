@@ -54,14 +54,14 @@ struct StopAt {
   const WCHAR* end;
   bool operator()(const WCHAR* p, WCHAR /*c*/) const { return p == end; }
 };
-
 // Calls onCode(begin, end) for every stretch of code (possibly empty: one
 // before the first comment, one between two comments, one after the last)
 // and onComment(begin, end) for every comment, in text order, so that the
 // stretches and comments together are [text, end) exactly. The character
 // at a code stretch's end (a comment's opening character, or the NUL) may
 // be read as its right neighbour.
-// REQUIRES: the text's NUL stands at `end`.
+// REQUIRES: the text's NUL stands at `end`, or a '\n', which ends every
+// comment: then [text, end) is a block of the text (engine/cancel.h).
 template <typename OnCode, typename OnComment>
 void ForEachStretch(const WCHAR* text, const WCHAR* end, const CommentStyle& style, OnCode&& onCode,
                     OnComment&& onComment) {

@@ -11,6 +11,7 @@
 
 #include "engine/TextEdit.h"
 #include "engine/allocation.h"
+#include "engine/cancel.h"
 #include "engine/frames.h"
 #include "engine/text_scan.h"
 #include "transforms/comment_forms.h"
@@ -18,8 +19,8 @@
 
 namespace {
 
-using brenlo::transforms::CommentLine;
 using brenlo::CommentStyle;
+using brenlo::transforms::CommentLine;
 
 WCHAR* CopyLineEnd(const CommentLine& line, WCHAR* out) {
   for (const WCHAR* p = line.contentEnd; p != line.next; ++p) *out++ = *p;
@@ -37,50 +38,54 @@ WCHAR* CopyLineEnd(const CommentLine& line, WCHAR* out) {
 int CTextEdit::AddComment(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const CommentStyle style = brenlo::CommentStyleOf(*this);
-  // The program-aware forms with a closing character grow a line by at
-  // most 4 characters plus 2 per comment in it (comment_forms.h), so their
-  // bound counts the opening characters along with the line ends.
-  const bool forms = m_bProgramAware && style.hasClose;
+  const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*this);
+  return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
+    const CommentStyle style = brenlo::CommentStyleOf(*this);
+    // The program-aware forms with a closing character grow a line by at
+    // most 4 characters plus 2 per comment in it (comment_forms.h), so their
+    // bound counts the opening characters along with the line ends.
+    const bool forms = m_bProgramAware && style.hasClose;
 
-  // The length and the bound of the added characters come from one scan.
-  brenlo::TextMeasure measure;
-  if (forms) {
-    measure.length = brenlo::ScanToNul(
-        text, [open = style.open](WCHAR c) -> std::size_t { return brenlo::CountsAsLineEnd(c) || c == open; },
-        &measure.lineEnds);
-  } else {
-    measure = brenlo::MeasureLineEnds(text);
-  }
-  const std::size_t n = measure.length;
-  const std::size_t count = measure.lineEnds;
-  const WCHAR* const end = text + n;
-  // Every line but the last ends in a '\r' or '\n' of its own, so a bound
-  // on those plus one bounds the line count.
-  const std::size_t lines = n == 0 ? 0 : count + 1;
-  const std::size_t perLine = forms ? 4 : style.hasClose ? 2 : 1;
-  // One block sized once; each line's content goes in with one copy.
-  brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * perLine + 1);
-  WCHAR* out = block.get();
-
-  const bool aware = m_bProgramAware;
-  for (const WCHAR* p = text; p != end;) {
-    const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
-    if (aware) {
-      out = brenlo::transforms::WriteCommentedLine(p, line.contentEnd, style, out);
+    // The length and the bound of the added characters come from one scan.
+    brenlo::TextMeasure measure;
+    if (forms) {
+      measure.length = brenlo::ScanToNul(
+          text, [open = style.open](WCHAR c) -> std::size_t { return brenlo::CountsAsLineEnd(c) || c == open; },
+          &measure.lineEnds);
     } else {
-      const std::size_t content = static_cast<std::size_t>(line.contentEnd - p);
-      *out++ = style.open;
-      std::memcpy(out, p, content * sizeof(WCHAR));
-      out += content;
-      if (style.hasClose) *out++ = style.close;
+      measure = brenlo::MeasureLineEnds(text);
     }
-    out = CopyLineEnd(line, out);
-    p = line.next;
-  }
-  *out = 0;
-  brenlo::DeliverResult(m_hWnd, block.get());
-  return 0;
+    const std::size_t n = measure.length;
+    const std::size_t count = measure.lineEnds;
+    const WCHAR* const end = text + n;
+    // Every line but the last ends in a '\r' or '\n' of its own, so a bound
+    // on those plus one bounds the line count.
+    const std::size_t lines = n == 0 ? 0 : count + 1;
+    const std::size_t perLine = forms ? 4 : style.hasClose ? 2 : 1;
+    // One block sized once; each line's content goes in with one copy.
+    brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * perLine + 1);
+    WCHAR* out = block.get();
+
+    const bool aware = m_bProgramAware;
+    for (const WCHAR* p = text; p != end;) {
+      cancel.Poll();
+      const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
+      if (aware) {
+        out = brenlo::transforms::WriteCommentedLine(p, line.contentEnd, style, out);
+      } else {
+        const std::size_t content = static_cast<std::size_t>(line.contentEnd - p);
+        *out++ = style.open;
+        std::memcpy(out, p, content * sizeof(WCHAR));
+        out += content;
+        if (style.hasClose) *out++ = style.close;
+      }
+      out = CopyLineEnd(line, out);
+      p = line.next;
+    }
+    *out = 0;
+    brenlo::DeliverResult(m_hWnd, block.get());
+    return 0;
+  });
 }
 
 // By default: drops every opening character and, while the style has one,
@@ -90,41 +95,49 @@ int CTextEdit::AddComment(const WCHAR* text) {
 int CTextEdit::DeleteComment(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const CommentStyle style = brenlo::CommentStyleOf(*this);
+  const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*this);
+  return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
+    const CommentStyle style = brenlo::CommentStyleOf(*this);
 
-  if (m_bProgramAware) {
+    if (m_bProgramAware) {
+      const std::size_t n = brenlo::TextLength(text);
+      const WCHAR* const end = text + n;
+      brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
+      WCHAR* out = block.get();
+      for (const WCHAR* p = text; p != end;) {
+        cancel.Poll();
+        const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
+        out = brenlo::transforms::WriteUncommentedLine(p, line.contentEnd, style, out);
+        out = CopyLineEnd(line, out);
+        p = line.next;
+      }
+      *out = 0;
+      brenlo::DeliverResult(m_hWnd, block.get());
+      return 0;
+    }
+
+    const WCHAR open = style.open;
+    // Without a closing character the stored one is not sought: searching for
+    // the opening character twice keeps the scan to one comparison set.
+    const WCHAR close = style.hasClose ? style.close : open;
+
     const std::size_t n = brenlo::TextLength(text);
-    const WCHAR* const end = text + n;
     brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
     WCHAR* out = block.get();
-    for (const WCHAR* p = text; p != end;) {
-      const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
-      out = brenlo::transforms::WriteUncommentedLine(p, line.contentEnd, style, out);
-      out = CopyLineEnd(line, out);
-      p = line.next;
-    }
+
+    // A NUL comment character is never found: no character before the end
+    // is 0.
+    brenlo::ForEachBlock(text, text + n, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
+      while (p != blockEnd) {
+        const WCHAR* mark = brenlo::FindFirstOf(p, blockEnd, open, close);
+        const std::size_t run = static_cast<std::size_t>(mark - p);
+        std::memcpy(out, p, run * sizeof(WCHAR));
+        out += run;
+        p = mark == blockEnd ? blockEnd : mark + 1;  // a comment character is left out
+      }
+    });
     *out = 0;
     brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
-  }
-
-  const WCHAR open = style.open;
-  // Without a closing character the stored one is not sought: searching for
-  // the opening character twice keeps the scan to one comparison set.
-  const WCHAR close = style.hasClose ? style.close : open;
-
-  const std::size_t n = brenlo::TextLength(text);
-  const WCHAR* const end = text + n;
-  std::basic_string<WCHAR> out;
-  brenlo::CheckAllocation();
-  out.reserve(n);  // the result is never longer than the input
-
-  // A NUL comment character is never found: no character before `end` is 0.
-  for (const WCHAR* p = text; p != end;) {
-    const WCHAR* mark = brenlo::FindFirstOf(p, end, open, close);
-    out.append(p, static_cast<std::size_t>(mark - p));
-    p = mark == end ? end : mark + 1;  // a comment character is left out
-  }
-  brenlo::DeliverResult(m_hWnd, out.c_str());
-  return 0;
+  });
 }

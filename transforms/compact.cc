@@ -2,6 +2,7 @@
 // with the program-aware reading, inside comments.
 
 #include "engine/TextEdit.h"
+#include "engine/cancel.h"
 #include "engine/frames.h"
 #include "engine/text_scan.h"
 #include "transforms/char_table.h"
@@ -57,21 +58,28 @@ WCHAR* CompactStretch(const WCHAR* src, Stop stop, bool atTextStart, WCHAR* dst)
 
 // Writes the compacted form of `src`, with its NUL, into `dst`: by default
 // over the whole text, with the program-aware reading over the code between
-// comments (comment_reading.h), each comment copied as it is.
+// comments (comment_reading.h), each comment copied as it is. Block by
+// block (engine/cancel.h), polling `cancel` before each: a block begins at
+// a '\n', which is no blank and ends every comment, so the blocks give what
+// one pass over the whole text gives.
 // REQUIRES: src's NUL stands at `end`; dst holds end - src + 1 characters.
-void Compact(const WCHAR* src, const WCHAR* end, const brenlo::CommentStyle* comments, WCHAR* dst) {
-  if (comments == nullptr) {
-    dst = CompactStretch(src, brenlo::transforms::StopAtNul{}, true, dst);
-  } else {
+void Compact(const WCHAR* src, const WCHAR* end, const brenlo::CommentStyle* comments,
+             const brenlo::CancelCheck& cancel, WCHAR* dst) {
+  using brenlo::transforms::StopAt;
+  brenlo::ForEachBlock(src, end, cancel, [&](const WCHAR* block, const WCHAR* blockEnd) {
+    if (comments == nullptr) {
+      dst = CompactStretch(block, StopAt{blockEnd}, block == src, dst);
+      return;
+    }
     brenlo::transforms::ForEachStretch(
-        src, end, *comments,
+        block, blockEnd, *comments,
         [&](const WCHAR* begin, const WCHAR* stretchEnd) {
-          dst = CompactStretch(begin, brenlo::transforms::StopAt{stretchEnd}, begin == src, dst);
+          dst = CompactStretch(begin, StopAt{stretchEnd}, begin == src, dst);
         },
         [&](const WCHAR* begin, const WCHAR* commentEnd) {
           while (begin != commentEnd) *dst++ = *begin++;
         });
-  }
+  });
   *dst = 0;
 }
 
@@ -83,14 +91,14 @@ unsigned CompactModeThreadProc(void* object) {
   CTextEdit* self = static_cast<CTextEdit*>(object);
   if (self == nullptr || self->m_pText == nullptr) return kNoResult;
   return brenlo::RunWorker(
-      brenlo::FailureNoticeOf(*self),
+      *self,
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         const std::size_t n = brenlo::TextLength(text);
         // The result is never longer than the input.
         brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);
         const brenlo::CommentStyle style = brenlo::CommentStyleOf(*self);
-        Compact(text, text + n, self->ProgramAware() ? &style : nullptr, block.get());
+        Compact(text, text + n, self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self), block.get());
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;
       },

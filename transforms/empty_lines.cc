@@ -4,8 +4,9 @@
 #include <string>
 
 #include "engine/TextEdit.h"
-#include "engine/char_class.h"
 #include "engine/allocation.h"
+#include "engine/cancel.h"
+#include "engine/char_class.h"
 #include "engine/frames.h"
 #include "engine/text_scan.h"
 
@@ -18,22 +19,25 @@
 int CTextEdit::DeleteEmptyLine(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
+  const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*this);
+  return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
+    const std::size_t n = brenlo::TextLength(text);
+    std::basic_string<WCHAR> out;
+    brenlo::CheckAllocation();
+    out.reserve(n);  // the result is never longer than the input
 
-  const std::size_t n = brenlo::TextLength(text);
-  std::basic_string<WCHAR> out;
-  brenlo::CheckAllocation();
-  out.reserve(n);  // the result is never longer than the input
-
-  const WCHAR* const end = text + n;
-  const WCHAR* p = text;
-  for (;;) {
-    while (brenlo::IsWhitespace(*p)) ++p;  // stops at the NUL, no whitespace
-    if (p == end) break;
-    const WCHAR* lineEnd = brenlo::FindFirstOf(p, end, u'\n');
-    if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
-    out.append(p, static_cast<std::size_t>(lineEnd - p));
-    p = lineEnd;
-  }
-  brenlo::DeliverResult(m_hWnd, out.c_str());
-  return 0;
+    const WCHAR* const end = text + n;
+    const WCHAR* p = text;
+    for (;;) {
+      cancel.Poll();                         // once per kept line
+      while (brenlo::IsWhitespace(*p)) ++p;  // stops at the NUL, no whitespace
+      if (p == end) break;
+      const WCHAR* lineEnd = brenlo::FindFirstOf(p, end, u'\n');
+      if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
+      out.append(p, static_cast<std::size_t>(lineEnd - p));
+      p = lineEnd;
+    }
+    brenlo::DeliverResult(m_hWnd, out.c_str());
+    return 0;
+  });
 }

@@ -13,11 +13,12 @@
 #include <string>
 
 #include "engine/TextEdit.h"
+#include "engine/cancel.h"
 #include "engine/char_class.h"
 #include "engine/frames.h"
+#include "engine/line_start.h"
 #include "engine/program_line.h"
 #include "engine/text_scan.h"
-#include "engine/line_start.h"
 #include "transforms/skip_reading.h"
 
 namespace {
@@ -86,8 +87,7 @@ WCHAR* WriteMarkedLine(const SkipLine& line, const SkipMarkSyntax& syntax, WCHAR
     const WCHAR* first = line.begin;
     while (first != line.newline && brenlo::IsSpaceNotEol(*first)) ++first;
     if (first != line.newline && brenlo::IsDigit(*first)) {
-      const brenlo::LineStartMatch word =
-          brenlo::ClassifyLineStart(first, line.newline, {syntax.address, {}});
+      const brenlo::LineStartMatch word = brenlo::ClassifyLineStart(first, line.newline, {syntax.address, {}});
       if (word.rest == line.newline || !brenlo::IsDigit(*word.rest)) places[count++] = word.rest;
       if (word.rest != word.digitsEnd) places[count++] = word.digitsEnd;
     }
@@ -102,8 +102,10 @@ WCHAR* WriteMarkedLine(const SkipLine& line, const SkipMarkSyntax& syntax, WCHAR
 // Takes out the mark a control reads in each line, if any. A mark that ends
 // in the line's '\n' takes it along, so the rest of the line runs to the
 // next '\n' behind the mark.
-WCHAR* WriteUnmarkedText(const WCHAR* text, const WCHAR* end, const SkipMarkSyntax& syntax, WCHAR* out) {
+WCHAR* WriteUnmarkedText(const WCHAR* text, const WCHAR* end, const SkipMarkSyntax& syntax,
+                         const brenlo::CancelCheck& cancel, WCHAR* out) {
   for (const WCHAR* p = text; p != end;) {
+    cancel.Poll();
     const SkipLine line = LineAt(p, end);
     const brenlo::transforms::ReadMark read = brenlo::transforms::FindReadMark(p, line.newline, line.next, syntax);
     if (read.at == nullptr) {
@@ -129,35 +131,39 @@ WCHAR* WriteUnmarkedText(const WCHAR* text, const WCHAR* end, const SkipMarkSynt
 int CTextEdit::AddSkipChar(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const std::basic_string<WCHAR>& mark = m_strSkipChar;
-  const SkipMarkSyntax syntax = brenlo::transforms::SkipMarkSyntaxOf(*this);
+  const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*this);
+  return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
+    const std::basic_string<WCHAR>& mark = m_strSkipChar;
+    const SkipMarkSyntax syntax = brenlo::transforms::SkipMarkSyntaxOf(*this);
 
-  // The length and the bound of the line ends come from one scan.
-  const brenlo::TextMeasure measure = brenlo::MeasureLineEnds(text);
-  const std::size_t n = measure.length;
-  const WCHAR* const end = text + n;
-  // Every line but the last ends in a '\n' of its own, so a bound on the
-  // line ends plus one bounds the line count; each line gets one mark at
-  // most.
-  const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
-  // One block sized once; each line goes in with one copy.
-  brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * mark.size() + 1);
-  WCHAR* out = block.get();
+    // The length and the bound of the line ends come from one scan.
+    const brenlo::TextMeasure measure = brenlo::MeasureLineEnds(text);
+    const std::size_t n = measure.length;
+    const WCHAR* const end = text + n;
+    // Every line but the last ends in a '\n' of its own, so a bound on the
+    // line ends plus one bounds the line count; each line gets one mark at
+    // most.
+    const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
+    // One block sized once; each line goes in with one copy.
+    brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * mark.size() + 1);
+    WCHAR* out = block.get();
 
-  const WCHAR* p = text;
-  while (p != end) {
-    const SkipLine line = LineAt(p, end);
-    if (m_bProgramAware) {
-      out = WriteMarkedLine(line, syntax, out);
-    } else {
-      for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
-      out = Copy(p, line.next, out);
+    const WCHAR* p = text;
+    while (p != end) {
+      cancel.Poll();
+      const SkipLine line = LineAt(p, end);
+      if (m_bProgramAware) {
+        out = WriteMarkedLine(line, syntax, out);
+      } else {
+        for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
+        out = Copy(p, line.next, out);
+      }
+      p = line.next;
     }
-    p = line.next;
-  }
-  *out = 0;
-  brenlo::DeliverResult(m_hWnd, block.get());
-  return 0;
+    *out = 0;
+    brenlo::DeliverResult(m_hWnd, block.get());
+    return 0;
+  });
 }
 
 // By default removes every occurrence of the skip string's first character,
@@ -167,24 +173,29 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
 int CTextEdit::DeleteSkipChar(const WCHAR* text) {
   if (text == nullptr) return -1;
   m_pText = text;
-  const WCHAR mark = m_strSkipChar.empty() ? WCHAR(0) : m_strSkipChar[0];
+  const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*this);
+  return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
+    const WCHAR mark = m_strSkipChar.empty() ? WCHAR(0) : m_strSkipChar[0];
 
-  const std::size_t n = brenlo::TextLength(text);
-  brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
-  WCHAR* out = block.get();
-  const WCHAR* const end = text + n;
-  if (m_bProgramAware) {
-    out = WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), out);
-  } else {
-    // Copies the runs between marks; a NUL mark is never found, since no
-    // character before `end` is 0.
-    for (const WCHAR* p = text; p != end;) {
-      const WCHAR* found = brenlo::FindFirstOf(p, end, mark);
-      out = Copy(p, found, out);
-      p = found == end ? end : found + 1;
+    const std::size_t n = brenlo::TextLength(text);
+    brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
+    WCHAR* out = block.get();
+    const WCHAR* const end = text + n;
+    if (m_bProgramAware) {
+      out = WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, out);
+    } else {
+      // Copies the runs between marks; a NUL mark is never found, since no
+      // character before `end` is 0.
+      brenlo::ForEachBlock(text, end, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
+        while (p != blockEnd) {
+          const WCHAR* found = brenlo::FindFirstOf(p, blockEnd, mark);
+          out = Copy(p, found, out);
+          p = found == blockEnd ? blockEnd : found + 1;
+        }
+      });
     }
-  }
-  *out = 0;
-  brenlo::DeliverResult(m_hWnd, block.get());
-  return 0;
+    *out = 0;
+    brenlo::DeliverResult(m_hWnd, block.get());
+    return 0;
+  });
 }

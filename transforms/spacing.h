@@ -18,7 +18,8 @@
 // n + ceil(n/2) characters before the NUL.
 //
 // With the program-aware reading the rule applies between comments only
-// (ApplySpacingRuleOutsideComments, below).
+// (ApplySpacingRuleOutsideComments, below). The workers run the rule block
+// by block, so that a cancel stops them (SpaceText, below).
 //
 // Pure functions of their arguments: no object, no shared state, any thread.
 #ifndef BRENLO_TRANSFORMS_SPACING_H_
@@ -29,6 +30,7 @@
 #include <cstring>
 
 #include "engine/TextEdit.h"
+#include "engine/cancel.h"
 #include "transforms/char_table.h"
 #include "transforms/comment_reading.h"
 
@@ -128,7 +130,8 @@ inline WCHAR* ApplySpacingRuleQuietly(const WCHAR* src, WCHAR* dst, WCHAR separa
 // the result holds every comment unchanged and stays within the bound
 // above. With kTicks false onToken is never called and the quiet scan runs.
 // Returns the position of the NUL written.
-// REQUIRES: the text's NUL stands at `end`; dst as for ApplySpacingRule.
+// REQUIRES: the text's NUL, or a '\n' (a block's end, see SpaceText), stands
+// at `end`; dst as for ApplySpacingRule.
 template <bool kTicks, typename OnToken>
 WCHAR* ApplySpacingRuleOutsideComments(const WCHAR* src, const WCHAR* end, WCHAR* dst, WCHAR separator,
                                        const CommentStyle& style, OnToken&& onToken) {
@@ -147,6 +150,38 @@ WCHAR* ApplySpacingRuleOutsideComments(const WCHAR* src, const WCHAR* end, WCHAR
         std::memcpy(dst, begin, n * sizeof(WCHAR));
         dst += n;
       });
+  *dst = 0;
+  return dst;
+}
+
+// The spacing rule over a whole text as the workers run it: block by block
+// (engine/cancel.h), polling `cancel` before each block; between the
+// comments when `comments` is not null (the program-aware reading), else
+// over everything. A block begins at a '\n', which begins a token of its
+// own, is whitespace to a number run before it and ends every comment, so
+// the text and the ticks are exactly those of ApplySpacingRule (kTicks) or
+// ApplySpacingRuleQuietly over the whole text, or of
+// ApplySpacingRuleOutsideComments. Returns the position of the NUL written.
+// REQUIRES: the text's NUL stands at `end`; dst as for ApplySpacingRule.
+template <bool kTicks, typename OnToken>
+WCHAR* SpaceText(const WCHAR* src, const WCHAR* end, WCHAR* dst, WCHAR separator, const CommentStyle* comments,
+                 const CancelCheck& cancel, OnToken&& onToken) {
+  ForEachBlock(src, end, cancel, [&](const WCHAR* begin, const WCHAR* blockEnd) {
+    if (comments != nullptr) {
+      dst = ApplySpacingRuleOutsideComments<kTicks>(begin, blockEnd, dst, separator, *comments, onToken);
+      return;
+    }
+    const auto space = [&](auto stop) {
+      if constexpr (kTicks) {
+        return SpaceStretch(begin, stop, dst, separator, onToken);
+      } else {
+        return SpaceStretchQuietly(begin, stop, dst, separator);
+      }
+    };
+    // The last block (the whole text without a cancel flag) stops at the
+    // NUL, the cheaper test.
+    dst = blockEnd == end ? space(StopAtNul{}) : space(StopAt{blockEnd});
+  });
   *dst = 0;
   return dst;
 }

@@ -31,17 +31,17 @@ unsigned AddSpaceCharThreadProc(void* object) {
   CTextEdit* self = static_cast<CTextEdit*>(object);
   if (self == nullptr || self->m_pText == nullptr) return kNoResult;
   return brenlo::RunWorker(
-      brenlo::FailureNoticeOf(*self),
+      *self,
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         const std::size_t n = brenlo::TextLength(text);
         brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
-        if (self->ProgramAware()) {
-          brenlo::transforms::ApplySpacingRuleOutsideComments<false>(text, text + n, block.get(), WCHAR(' '),
-                                                                     brenlo::CommentStyleOf(*self), [] {});
-        } else if (self->InternalAddSpaceChar(text, block.get()) != 0) {
-          return kNoResult;
-        }
+        const brenlo::CommentStyle style = brenlo::CommentStyleOf(*self);
+        // Without the program-aware reading this is InternalAddSpaceChar's
+        // result, written block by block.
+        brenlo::transforms::SpaceText<false>(text, text + n, block.get(), WCHAR(' '),
+                                             self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self),
+                                             [] {});
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;
       },
@@ -55,19 +55,16 @@ unsigned NormalModeThreadProc(void* object) {
   CTextEdit* self = static_cast<CTextEdit*>(object);
   if (self == nullptr || self->m_pText == nullptr) return kNoResult;
   return brenlo::RunWorker(
-      brenlo::FailureNoticeOf(*self),
+      *self,
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         const HWND hwnd = self->m_hWnd;
         const std::size_t n = brenlo::TextLength(text);
         brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
-        const auto tick = [hwnd] { brenlo::PostProgress(hwnd); };
-        if (self->ProgramAware()) {
-          brenlo::transforms::ApplySpacingRuleOutsideComments<true>(text, text + n, block.get(), WCHAR('\t'),
-                                                                    brenlo::CommentStyleOf(*self), tick);
-        } else {
-          brenlo::transforms::ApplySpacingRule(text, block.get(), WCHAR('\t'), tick);
-        }
+        const brenlo::CommentStyle style = brenlo::CommentStyleOf(*self);
+        brenlo::transforms::SpaceText<true>(text, text + n, block.get(), WCHAR('\t'),
+                                            self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self),
+                                            [hwnd] { brenlo::PostProgress(hwnd); });
         brenlo::DeliverResult(hwnd, block.get());
         return 0;
       },

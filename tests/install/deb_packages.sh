@@ -3,12 +3,13 @@
 # brenlo, each holding what it should and depending on the library of the
 # same version; unpacked together with dpkg -x into a staging folder, no
 # two claim one file, the staged brenlo runs from there, and the outside
-# host builds against the staged -dev package with pkg-config.
+# host and the C host build against the staged -dev package with
+# pkg-config.
 #
-#   deb_packages.sh BUILD_DIR WORK VERSION HOST_SOURCE CXX
+#   deb_packages.sh BUILD_DIR WORK VERSION HOST_SOURCE CXX C_HOST_SOURCE CC
 source "$(dirname "$0")/testlib.sh"
 
-build=$1 work=$2 version=$3 host=$4 cxx=$5
+build=$1 work=$2 version=$3 host=$4 cxx=$5 c_host=$6 cc=$7
 major=${version%%.*}
 fresh_dir "$work"
 if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
@@ -30,7 +31,8 @@ contents() {
 
 expect_same "files of libbrenlo0" "./usr/lib/libbrenlo.so.$major -> libbrenlo.so.$version
 ./usr/lib/libbrenlo.so.$version" "$(contents libbrenlo0)"
-expect_same "files of libbrenlo-dev" "./usr/include/brenlo/engine/TextEdit.h
+expect_same "files of libbrenlo-dev" "./usr/include/brenlo/capi/brenlo.h
+./usr/include/brenlo/engine/TextEdit.h
 ./usr/include/brenlo/platform/host_api.h
 ./usr/lib/cmake/Brenlo/BrenloConfig.cmake
 ./usr/lib/cmake/Brenlo/BrenloConfigVersion.cmake
@@ -70,3 +72,4 @@ done
 echo "ok: the three packages unpack into $work/root"
 expect_runs_from "$work/root/usr/lib" "$work/root/usr/bin/brenlo"
 "$tests_dir/pkg_config_host.sh" "$work/root/usr" "$work/host" "$host" "$cxx" "$version"
+"$tests_dir/c_host.sh" "$work/root/usr" "$work/c_host" "$c_host" "$cc" "$version"

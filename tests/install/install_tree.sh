@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a fresh prefix, as a user does, and checks that the
 # prefix holds exactly the files it should: the library with its SONAME
-# links, the two public headers and nothing internal, the CMake package,
+# links, the three public headers and nothing internal, the CMake package,
 # brenlo.pc and, with the command line, brenlo (RUNPATH $ORIGIN/../lib), its
 # man page and bash completion. The other install tests use this prefix.
 #
@@ -15,7 +15,8 @@ config=$(tr '[:upper:]' '[:lower:]' <<<"$build_type")
 rm -rf "$prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install $build --prefix $prefix"
 
-expected="include/brenlo/engine/TextEdit.h
+expected="include/brenlo/capi/brenlo.h
+include/brenlo/engine/TextEdit.h
 include/brenlo/platform/host_api.h
 lib/cmake/Brenlo/BrenloConfig.cmake
 lib/cmake/Brenlo/BrenloConfigVersion.cmake

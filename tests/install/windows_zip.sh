@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # CPack's Windows zip of the windows build holds Brenlo.dll with the MinGW
-# runtime DLLs it loads, its import library, the two public headers, the
+# runtime DLLs it loads, its import library, the three public headers, the
 # CMake package and (CLI ON) brenlo.exe, nothing else; a host project
 # cross-built with find_package against the unpacked zip alone, with those
-# DLLs beside it, passes under Wine, and so does the zip's brenlo.exe, run
-# where it was unpacked: its version, and the sample renumbered.
+# DLLs beside it, passes under Wine, and so does the C host of the C
+# interface, compiled as C11 with MinGW-w64 against the zip's header and
+# import library, and the zip's brenlo.exe, run where it was unpacked: its
+# version, and the sample renumbered.
 #
 #   windows_zip.sh BUILD_DIR WORK VERSION BUILD_TYPE CLI(ON|OFF) HOST_SOURCE TOOLCHAIN WINE_RUN WINEPREFIX
+#                  C_HOST_SOURCE CC
 source "$(dirname "$0")/testlib.sh"
 
 build=$1 work=$2 version=$3 build_type=$4 cli=$5 host=$6 toolchain=$7 wine_run=$8 wineprefix=$9
+c_host=${10} cc=${11}
 config=$(tr '[:upper:]' '[:lower:]' <<<"$build_type")
 fresh_dir "$work"
 if ! cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
@@ -25,6 +29,7 @@ expected="$name/bin/Brenlo.dll
 $name/bin/libgcc_s_seh-1.dll
 $name/bin/libstdc++-6.dll
 $name/bin/libwinpthread-1.dll
+$name/include/brenlo/capi/brenlo.h
 $name/include/brenlo/engine/TextEdit.h
 $name/include/brenlo/platform/host_api.h
 $name/lib/cmake/Brenlo/BrenloConfig.cmake
@@ -44,6 +49,15 @@ build_consumer "$work/host" "$top" "$host" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
 # As a Windows host ships it: the DLLs from the zip beside the program.
 cp "$top"/bin/*.dll "$work/host/"
 expect_host_passes "$wine_run" "$wineprefix" "$work/host/host.exe"
+
+"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror -DBRENLO_EXPECTED_VERSION="\"$version\"" "$c_host" \
+  -I"$top/include/brenlo" "$top/lib/libBrenlo.dll.a" -o "$work/host/c_host.exe" ||
+  fail "compiling $c_host as C11 against $name"
+out=$("$wine_run" "$wineprefix" "$work/host/c_host.exe" 2>&1 | tr -d '\r') || {
+  printf '%s\n' "$out" >&2
+  fail "$work/host/c_host.exe exited with an error"
+}
+expect_same "output of c_host.exe" "c_host: every check passed" "$out"
 
 if [ "$cli" = ON ]; then
   exe=$top/bin/brenlo.exe

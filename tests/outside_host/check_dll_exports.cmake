@@ -1,17 +1,22 @@
-# Checks that a DLL exports the class CTextEdit and nothing else.
+# Checks that a DLL exports the class CTextEdit, the C interface, and
+# nothing else.
 #
-#   cmake -DOBJDUMP=<objdump for PE files> -DDLL=<path>/Brenlo.dll -P check_dll_exports.cmake
+#   cmake -DOBJDUMP=<objdump for PE files> -DDLL=<path>/Brenlo.dll
+#         -DC_HEADER=<path>/capi/brenlo.h -P check_dll_exports.cmake
 #
 # Reads the export name table that objdump -p prints. Every name must be a
 # member of CTextEdit (Itanium mangling: _ZN9CTextEdit... or, for a const
-# member, _ZNK9CTextEdit...), and the lifecycle members that every host
-# needs (default and copy constructor, destructor, assignment) must be there.
-# An export of anything else (a runtime or template symbol pulled in by
-# the link, a test hook, an undecorated function) fails the check by name.
+# member, _ZNK9CTextEdit...) or a function that the C header declares
+# (undecorated, as C linkage gives it); the lifecycle members that every
+# host needs (default and copy constructor, destructor, assignment) and
+# every function of the C header must be there. An export of anything else
+# (a runtime or template symbol pulled in by the link, a test hook, an
+# undecorated function the header does not declare) fails the check by
+# name.
 
 cmake_minimum_required(VERSION 3.25)
 
-foreach(var OBJDUMP DLL)
+foreach(var OBJDUMP DLL C_HEADER)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "check_dll_exports.cmake: pass -D${var}=...")
   endif()
@@ -49,9 +54,23 @@ foreach(line IN LISTS table_lines)
   endif()
 endforeach()
 
+# The C interface: every name declared as BRENLO_C_API <type> name(...).
+file(READ "${C_HEADER}" header)
+string(REGEX MATCHALL "BRENLO_C_API[^;(]*[ *]brenlo_[a-z0-9_]+\\(" declarations "${header}")
+set(c_functions)
+foreach(declaration IN LISTS declarations)
+  string(REGEX MATCH "brenlo_[a-z0-9_]+\\($" name "${declaration}")
+  string(REGEX REPLACE "\\($" "" name "${name}")
+  list(APPEND c_functions "${name}")
+endforeach()
+list(LENGTH c_functions c_count)
+if(c_count EQUAL 0)
+  message(FATAL_ERROR "${C_HEADER} declares no BRENLO_C_API function: is it the C interface's header?")
+endif()
+
 set(foreign)
 foreach(name IN LISTS exports)
-  if(NOT name MATCHES "^_ZNK?9CTextEdit")
+  if(NOT name MATCHES "^_ZNK?9CTextEdit" AND NOT name IN_LIST c_functions)
     list(APPEND foreign "${name}")
   endif()
 endforeach()
@@ -61,7 +80,8 @@ foreach(name
     _ZN9CTextEditC1Ev        # CTextEdit()
     _ZN9CTextEditC1ERKS_     # CTextEdit(const CTextEdit&)
     _ZN9CTextEditD1Ev        # ~CTextEdit()
-    _ZN9CTextEditaSERKS_)    # operator=(const CTextEdit&)
+    _ZN9CTextEditaSERKS_     # operator=(const CTextEdit&)
+    ${c_functions})
   if(NOT name IN_LIST exports)
     list(APPEND missing "${name}")
   endif()
@@ -69,17 +89,18 @@ endforeach()
 
 list(LENGTH exports count)
 if(foreign OR missing)
-  set(report "${DLL} exports ${count} names; it must export CTextEdit and nothing else.")
+  set(report "${DLL} exports ${count} names; it must export CTextEdit, the ${c_count} functions of ${C_HEADER} "
+             "and nothing else.")
   if(foreign)
     list(JOIN foreign "\n  " foreign_text)
-    string(APPEND report "\nExported but not members of CTextEdit (keep them out of the "
-           "export table: no dllexport, no export-all linking):\n  ${foreign_text}")
+    string(APPEND report "\nExported but neither members of CTextEdit nor functions of the C header (keep "
+           "them out of the export table: no dllexport, no export-all linking):\n  ${foreign_text}")
   endif()
   if(missing)
     list(JOIN missing "\n  " missing_text)
-    string(APPEND report "\nMembers of CTextEdit that are not exported (is the class "
-           "still declared dllexport while the DLL is built?):\n  ${missing_text}")
+    string(APPEND report "\nMembers of CTextEdit or C functions that are not exported (are they still "
+           "declared dllexport, BRENLO_API or BRENLO_C_API, while the DLL is built?):\n  ${missing_text}")
   endif()
   message(FATAL_ERROR "${report}")
 endif()
-message(STATUS "${DLL}: ${count} exports, all members of CTextEdit")
+message(STATUS "${DLL}: ${count} exports, all members of CTextEdit or the ${c_count} C functions")

@@ -1,0 +1,266 @@
+// The C interface from C++ (capi/c_host_test.c uses every call from C):
+// cancelling from another thread in the middle of a run, handles on
+// threads of their own, progress as the ticks arrive, and a result that
+// UTF-8 cannot hold.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/program_generator.h"
+#include "capi/c_interface.h"
+
+namespace {
+
+// A handle with the command line's defaults, released at the end.
+struct Handle {
+  Handle() : b(brenlo_new()) { brenlo_defaults_cli(b); }
+  ~Handle() { brenlo_free(b); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  brenlo_handle* b;
+};
+
+using Utf8Call = brenlo_status (*)(brenlo_handle*, const char*, size_t, char**, size_t*);
+
+// Runs `call` and gives its status, and its result when there is one.
+brenlo_status RunUtf8(Utf8Call call, brenlo_handle* b, const std::string& text, std::string* result) {
+  char* out = nullptr;
+  size_t length = 0;
+  const brenlo_status status = call(b, text.data(), text.size(), &out, &length);
+  if (status == BRENLO_OK) {
+    result->assign(out, length);
+  } else {
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(length, 0u);
+  }
+  brenlo_text_free(out);
+  return status;
+}
+
+// The progress callback of the cancel test: at the first tick it tells
+// the other thread and waits until that thread has called brenlo_cancel,
+// so the run is in the middle when the request comes.
+struct Handshake {
+  brenlo_handle* handle = nullptr;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ticked = false;
+  bool cancelled = false;
+  std::uint64_t ticksAfterCancel = 0;
+
+  static void OnProgress(void* context, double, std::uint64_t ticks) {
+    Handshake& h = *static_cast<Handshake*>(context);
+    std::unique_lock<std::mutex> lock(h.mutex);
+    if (h.cancelled) {
+      ++h.ticksAfterCancel;
+      return;
+    }
+    if (ticks == 0 || h.ticked) return;
+    h.ticked = true;
+    h.changed.notify_all();
+    h.changed.wait(lock, [&h] { return h.cancelled; });
+  }
+};
+
+struct CancelCase {
+  const char* name;
+  Utf8Call call;
+  bool aware;
+  // tab posts a tick per token (and Wine delivers posts slowly), so its
+  // program is shorter: long enough for ticks to come before the result.
+  bool tab;
+  const char* message;  // what brenlo_last_error begins with
+};
+
+const CancelCase kCancelCases[] = {
+    {"renumber", brenlo_renumber_utf8, true, false, "renumber was cancelled (brenlo_cancel)"},
+    {"renumber_plain", brenlo_renumber_utf8, false, false, "renumber was cancelled (brenlo_cancel)"},
+    {"delete_numbers", brenlo_delete_numbers_utf8, true, false, "delete_numbers was cancelled (brenlo_cancel)"},
+    {"delete_numbers_plain", brenlo_delete_numbers_utf8, false, false, "delete_numbers was cancelled (brenlo_cancel)"},
+    {"tab", brenlo_tab_utf8, true, true, "tab was cancelled (brenlo_cancel)"},
+    {"tab_plain", brenlo_tab_utf8, false, true, "tab was cancelled (brenlo_cancel)"},
+};
+
+class CancelFromAnotherThreadTest : public ::testing::TestWithParam<CancelCase> {};
+
+TEST_P(CancelFromAnotherThreadTest, TheRunStopsWithoutAResultAndTheHandleRunsOn) {
+  const CancelCase& c = GetParam();
+  const std::string program = brenlo::bench::GenerateProgram(c.tab ? 3000 : 100000);
+  Handle handle;
+  brenlo_set_program_aware(handle.b, c.aware ? 1 : 0);
+  Handshake handshake;
+  handshake.handle = handle.b;
+  ASSERT_EQ(brenlo_set_progress(handle.b, &Handshake::OnProgress, &handshake), BRENLO_OK);
+
+  brenlo_status status = BRENLO_OK;
+  std::string result;
+  bool finished = false;
+  std::thread run([&] {
+    const brenlo_status s = RunUtf8(c.call, handle.b, program, &result);
+    std::lock_guard<std::mutex> lock(handshake.mutex);
+    status = s;
+    finished = true;
+    handshake.changed.notify_all();
+  });
+  bool ticked = false;
+  {
+    std::unique_lock<std::mutex> lock(handshake.mutex);
+    handshake.changed.wait(lock, [&] { return handshake.ticked || finished; });
+    ticked = handshake.ticked;
+    if (ticked) brenlo_cancel(handle.b);
+    handshake.cancelled = true;
+    handshake.changed.notify_all();
+  }
+  run.join();
+  // The numbering runs send their ticks and wait for them. tab posts its
+  // ticks and sends its result, which the window takes first when both
+  // wait: a loaded machine may let the whole run pass before the first
+  // tick is dispatched.
+  if (!ticked && c.tab) GTEST_SKIP() << "no tick came before tab's result";
+  ASSERT_TRUE(ticked) << "the run ended without a tick";
+  EXPECT_EQ(status, BRENLO_CANCELLED) << brenlo_last_error(handle.b);
+  EXPECT_TRUE(result.empty());
+  EXPECT_EQ(std::string(brenlo_last_error(handle.b)).rfind(c.message, 0), 0u) << brenlo_last_error(handle.b);
+  if (!c.tab) {
+    // A numbering run ticks from its own thread: after the request its
+    // next line stops it, before another tick.
+    EXPECT_EQ(handshake.ticksAfterCancel, 0u);
+  }
+
+  // The request was for that run: the next one runs to its end and gives
+  // what a fresh handle gives.
+  brenlo_set_progress(handle.b, nullptr, nullptr);
+  std::string again;
+  ASSERT_EQ(RunUtf8(c.call, handle.b, program, &again), BRENLO_OK) << brenlo_last_error(handle.b);
+  Handle fresh;
+  brenlo_set_program_aware(fresh.b, c.aware ? 1 : 0);
+  std::string expected;
+  ASSERT_EQ(RunUtf8(c.call, fresh.b, program, &expected), BRENLO_OK);
+  EXPECT_TRUE(again == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, CancelFromAnotherThreadTest, ::testing::ValuesIn(kCancelCases),
+                         [](const ::testing::TestParamInfo<CancelCase>& param) { return param.param.name; });
+
+// Handles share nothing: two threads renumber at once, each getting what
+// one handle alone gets.
+TEST(HandlesTest, TwoHandlesRunAtOnceOnTwoThreads) {
+  const std::string program = brenlo::bench::GenerateProgram(20000);
+  std::string expected;
+  {
+    Handle alone;
+    ASSERT_EQ(RunUtf8(brenlo_renumber_utf8, alone.b, program, &expected), BRENLO_OK);
+  }
+  std::string results[2];
+  brenlo_status statuses[2] = {BRENLO_CANCELLED, BRENLO_CANCELLED};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 2; ++i) {
+    threads.emplace_back([&, i] {
+      Handle handle;
+      for (int round = 0; round < 3 && statuses[i] != BRENLO_OUT_OF_MEMORY; ++round) {
+        statuses[i] = RunUtf8(brenlo_renumber_utf8, handle.b, program, &results[i]);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(statuses[i], BRENLO_OK) << "thread " << i;
+    EXPECT_TRUE(results[i] == expected) << "thread " << i;
+  }
+}
+
+struct ProgressLog {
+  std::vector<double> fractions;
+  std::vector<std::uint64_t> ticks;
+  static void OnProgress(void* context, double fraction, std::uint64_t ticks) {
+    ProgressLog& log = *static_cast<ProgressLog*>(context);
+    log.fractions.push_back(fraction);
+    log.ticks.push_back(ticks);
+  }
+};
+
+// The numbering runs begin at 0 and tick as the expected line count says;
+// the fraction rises to 1 at the last tick.
+TEST(ProgressTest, NumberingTicksAsTheExpectedLinesSay) {
+  std::string text;
+  for (int i = 1; i <= 1000; ++i) text += "X" + std::to_string(i) + "\n";
+  struct Case {
+    int expected;
+    std::size_t ticks;  // first at line expected / 100 + 1, then one every expected / 100 + 2 lines
+  };
+  for (const Case c : {Case{0, 83}, Case{10, 500}, Case{100000, 0}}) {
+    SCOPED_TRACE("expected lines " + std::to_string(c.expected));
+    Handle handle;
+    ProgressLog log;
+    brenlo_set_progress(handle.b, &ProgressLog::OnProgress, &log);
+    ASSERT_EQ(brenlo_set_expected_lines(handle.b, c.expected), BRENLO_OK);
+    std::string result;
+    ASSERT_EQ(RunUtf8(brenlo_delete_numbers_utf8, handle.b, text, &result), BRENLO_OK);
+    ASSERT_EQ(log.ticks.size(), c.ticks + 1);
+    EXPECT_EQ(log.ticks.front(), 0u);
+    EXPECT_EQ(log.fractions.front(), 0.0);
+    for (std::size_t i = 1; i < log.ticks.size(); ++i) {
+      EXPECT_EQ(log.ticks[i], i);
+      EXPECT_GT(log.fractions[i], log.fractions[i - 1]);
+    }
+    EXPECT_EQ(log.fractions.back(), c.ticks == 0 ? 0.0 : 1.0);
+  }
+}
+
+// tab reports the tokens whose ticks come before its result (which the
+// window takes first when both wait), with no fraction to give; the other
+// operations report nothing.
+TEST(ProgressTest, TabTicksPerTokenAndTheOthersAreSilent) {
+  const std::string program = brenlo::bench::GenerateProgram(2000);
+  Handle handle;
+  ProgressLog log;
+  brenlo_set_progress(handle.b, &ProgressLog::OnProgress, &log);
+  std::string result;
+  ASSERT_EQ(RunUtf8(brenlo_tab_utf8, handle.b, program, &result), BRENLO_OK);
+  EXPECT_LE(log.ticks.size(), program.size());  // at most one per token
+  for (std::size_t i = 0; i < log.ticks.size(); ++i) {
+    EXPECT_EQ(log.ticks[i], i + 1);
+    EXPECT_EQ(log.fractions[i], -1.0);
+  }
+
+  log = ProgressLog();
+  for (const Utf8Call call : {brenlo_comment_utf8, brenlo_space_utf8, brenlo_compact_utf8, brenlo_upper_utf8}) {
+    ASSERT_EQ(RunUtf8(call, handle.b, program, &result), BRENLO_OK);
+  }
+  EXPECT_TRUE(log.ticks.empty());
+}
+
+// The plain unskip takes the first unit of the skip mark out wherever it
+// stands: with a mark beyond U+FFFF it leaves half a character, which the
+// UTF-16 call gives back and the UTF-8 call refuses.
+TEST(ResultTextTest, AResultThatUtf8CannotHoldIsRefusedAndUtf16GivesIt) {
+  Handle handle;
+  brenlo_set_program_aware(handle.b, 0);
+  ASSERT_EQ(brenlo_set_skip_mark(handle.b, "\xF0\x9F\x98\x80"), BRENLO_OK);  // U+1F600
+  std::string result;
+  EXPECT_EQ(RunUtf8(brenlo_unskip_utf8, handle.b, "X1\n\xF0\x9F\x98\x80X2\n", &result), BRENLO_BAD_TEXT);
+  EXPECT_EQ(std::string(brenlo_last_error(handle.b))
+                .rfind("the result of unskip holds the unpaired surrogate U+DE00 at code unit 3 (line 2), which UTF-8 "
+                       "cannot hold",
+                       0),
+            0u)
+      << brenlo_last_error(handle.b);
+
+  const std::uint16_t text[] = {'X', 0xD83D, 0xDE00, 'Y'};
+  std::uint16_t* out = nullptr;
+  size_t length = 0;
+  ASSERT_EQ(brenlo_unskip_utf16(handle.b, text, 4, &out, &length), BRENLO_OK);
+  const std::uint16_t expected[] = {'X', 0xDE00, 'Y', 0};
+  ASSERT_EQ(length, 3u);
+  EXPECT_EQ(std::memcmp(out, expected, sizeof expected), 0);
+  brenlo_text_free(out);
+}
+
+}  // namespace

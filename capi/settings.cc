@@ -1,0 +1,253 @@
+// The setters of the C interface: each hands one setting to the handle's
+// CTextEdit, after the checks the C interface adds (UTF-8, NULL, values
+// the class would take but no host means). brenlo_defaults_cli gives the
+// command line's defaults (cli/operation.h, OperationSettings) and
+// brenlo_set_control its control presets (lineno/control_presets.h);
+// capi/cli_agreement_test.cc holds both to the command line's own.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capi/c_interface.h"
+#include "capi/handle.h"
+#include "capi/utf.h"
+#include "engine/allocation.h"
+#include "lineno/control_presets.h"
+
+namespace {
+
+using brenlo::capi::Fail;
+using brenlo::capi::Guarded;
+using brenlo::capi::Succeed;
+
+// A setting's string as library text; a failed status (and message) in
+// *status when it is NULL or not UTF-8.
+bool ReadSetting(brenlo_handle& handle, const char* function, const char* what, const char* utf8,
+                 brenlo::capi::Text* out, brenlo_status* status) {
+  if (utf8 == nullptr) {
+    *status =
+        Fail(handle, BRENLO_INVALID_ARGUMENT,
+             std::string(function) + ": the " + what + " is NULL: pass a UTF-8 string (\"\" empties the setting)");
+    return false;
+  }
+  brenlo::capi::TextFault fault;
+  if (!brenlo::capi::SettingText(utf8, out, &fault)) {
+    *status =
+        Fail(handle, BRENLO_BAD_TEXT,
+             std::string(function) + ": the " + what + " is not valid UTF-8 at byte " + std::to_string(fault.offset) +
+                 ": " + brenlo::capi::DescribeFault(fault) + "; pass the setting in UTF-8");
+    return false;
+  }
+  return true;
+}
+
+// A string setter: `setter` gets the string once it was read.
+brenlo_status SetString(brenlo_handle* handle, const char* function, const char* what, const char* utf8,
+                        void (CTextEdit::*setter)(const WCHAR*)) {
+  return Guarded(handle, "take the setting", [&](brenlo_handle& h) {
+    brenlo::capi::Text text;
+    brenlo_status status = BRENLO_OK;
+    if (!ReadSetting(h, function, what, utf8, &text, &status)) return status;
+    ((*h.edit).*setter)(text.c_str());
+    return Succeed(h);
+  });
+}
+
+// Changes several settings at once: on a copy of the handle's object, which
+// takes its place once every change is made, so that storage running out
+// midway leaves the settings as they were.
+template <typename Apply>
+void ChangeTogether(brenlo_handle& h, Apply&& apply) {
+  brenlo::CheckAllocation();
+  auto next = std::make_unique<CTextEdit>(*h.edit);  // carries the cancel flag and the failure notice
+  apply(*next);
+  h.edit = std::move(next);
+}
+
+// A setter that cannot fail but for a NULL handle.
+template <typename Apply>
+brenlo_status Set(brenlo_handle* handle, Apply&& apply) {
+  if (handle == nullptr) return BRENLO_INVALID_ARGUMENT;
+  apply(*handle);
+  return Succeed(*handle);
+}
+
+std::string Quoted(const char* utf8) { return std::string("\"") + utf8 + "\""; }
+
+// A setting the C interface writes itself, as library text: ASCII, and so
+// valid UTF-8.
+brenlo::capi::Text Literal(const char* ascii) {
+  brenlo::capi::Text text;
+  brenlo::capi::TextFault unused;
+  brenlo::capi::SettingText(ascii, &text, &unused);
+  return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+brenlo_status brenlo_set_start(brenlo_handle* handle, int start) {
+  return Set(handle, [start](brenlo_handle& h) { h.edit->SetLineNoStart(start); });
+}
+
+brenlo_status brenlo_set_step(brenlo_handle* handle, int step) {
+  return Set(handle, [step](brenlo_handle& h) { h.edit->SetLineNoStep(step); });
+}
+
+brenlo_status brenlo_set_max(brenlo_handle* handle, int max) {
+  return Set(handle, [max](brenlo_handle& h) { h.edit->SetLineNoMax(max); });
+}
+
+brenlo_status brenlo_set_digits(brenlo_handle* handle, int digits) {
+  return Set(handle, [digits](brenlo_handle& h) { h.edit->SetLineNoDigitNumber(digits); });
+}
+
+brenlo_status brenlo_set_skip_first(brenlo_handle* handle, int on) {
+  return Set(handle, [on](brenlo_handle& h) { h.edit->SetSkipFirst(on != 0); });
+}
+
+brenlo_status brenlo_set_program_aware(brenlo_handle* handle, int on) {
+  return Set(handle, [on](brenlo_handle& h) { h.edit->SetProgramAware(on != 0); });
+}
+
+brenlo_status brenlo_set_number_across_programs(brenlo_handle* handle, int on) {
+  return Set(handle, [on](brenlo_handle& h) { h.edit->SetNumberAcrossPrograms(on != 0); });
+}
+
+brenlo_status brenlo_clear_jump_forms(brenlo_handle* handle) {
+  return Set(handle, [](brenlo_handle& h) { h.edit->ClearJumpForms(); });
+}
+
+brenlo_status brenlo_set_expected_lines(brenlo_handle* handle, int lines) {
+  if (handle == nullptr) return BRENLO_INVALID_ARGUMENT;
+  if (lines < 0) {
+    return Fail(*handle, BRENLO_INVALID_ARGUMENT,
+                "brenlo_set_expected_lines: the expected line count " + std::to_string(lines) +
+                    " is negative: give 0 (the text's own line count) or the number of lines");
+  }
+  handle->expectedLines = lines;
+  return Succeed(*handle);
+}
+
+brenlo_status brenlo_set_numbered_lines(brenlo_handle* handle, brenlo_numbered_lines lines) {
+  if (handle == nullptr) return BRENLO_INVALID_ARGUMENT;
+  switch (lines) {
+    case BRENLO_NUMBER_ALL_LINES: handle->edit->SetNumberedLines(CTextEdit::NumberedLines::kAll); break;
+    case BRENLO_NUMBER_CODE_LINES: handle->edit->SetNumberedLines(CTextEdit::NumberedLines::kCode); break;
+    case BRENLO_NUMBER_NUMBERED_LINES: handle->edit->SetNumberedLines(CTextEdit::NumberedLines::kNumbered); break;
+    default:
+      return Fail(*handle, BRENLO_INVALID_ARGUMENT,
+                  "brenlo_set_numbered_lines: " + std::to_string(static_cast<int>(lines)) +
+                      " is no brenlo_numbered_lines value: give BRENLO_NUMBER_ALL_LINES, BRENLO_NUMBER_CODE_LINES "
+                      "or BRENLO_NUMBER_NUMBERED_LINES");
+  }
+  return Succeed(*handle);
+}
+
+brenlo_status brenlo_set_address(brenlo_handle* handle, const char* address) {
+  return SetString(handle, "brenlo_set_address", "address", address, &CTextEdit::SetLineNoAddress);
+}
+
+brenlo_status brenlo_set_filter(brenlo_handle* handle, const char* characters) {
+  return SetString(handle, "brenlo_set_filter", "filter", characters, &CTextEdit::SetLineNoFilterChar);
+}
+
+brenlo_status brenlo_set_goto_keyword(brenlo_handle* handle, const char* keyword) {
+  return SetString(handle, "brenlo_set_goto_keyword", "keyword", keyword, &CTextEdit::SetGotoKeyWord);
+}
+
+brenlo_status brenlo_set_skip_mark(brenlo_handle* handle, const char* mark) {
+  return SetString(handle, "brenlo_set_skip_mark", "skip mark", mark, &CTextEdit::SetSkipChar);
+}
+
+brenlo_status brenlo_set_comment_chars(brenlo_handle* handle, const char* characters) {
+  return Guarded(handle, "take the setting", [&](brenlo_handle& h) {
+    brenlo::capi::Text text;
+    brenlo_status status = BRENLO_OK;
+    if (!ReadSetting(h, "brenlo_set_comment_chars", "comment setting", characters, &text, &status)) return status;
+    for (const WCHAR c : text) {
+      if (brenlo::capi::IsHighSurrogate(c)) {
+        return Fail(h, BRENLO_INVALID_ARGUMENT,
+                    "brenlo_set_comment_chars: " + Quoted(characters) +
+                        " holds a character beyond U+FFFF, which cannot be a comment character: give characters "
+                        "within U+FFFF");
+      }
+    }
+    if (text.size() != 1 && text.size() != 2) {
+      return Fail(h, BRENLO_INVALID_ARGUMENT,
+                  "brenlo_set_comment_chars: " + Quoted(characters) + " has " + std::to_string(text.size()) +
+                      " characters: give two (the opening and the closing one, \"()\") or one (a comment that runs "
+                      "to the line's end, \";\")");
+    }
+    h.edit->SetCommentChar(text[0], text.size() == 2 ? text[1] : text[0], text.size() == 2);
+    return Succeed(h);
+  });
+}
+
+brenlo_status brenlo_add_jump_form(brenlo_handle* handle, const char* block_word, const char* addresses) {
+  return Guarded(handle, "declare the jump form", [&](brenlo_handle& h) {
+    brenlo::capi::Text word;
+    brenlo::capi::Text letters;
+    brenlo_status status = BRENLO_OK;
+    if (!ReadSetting(h, "brenlo_add_jump_form", "block word", block_word, &word, &status) ||
+        !ReadSetting(h, "brenlo_add_jump_form", "addresses", addresses, &letters, &status)) {
+      return status;
+    }
+    if (h.edit->AddJumpForm(word.c_str(), letters.c_str()) != 0) {
+      return Fail(h, BRENLO_INVALID_ARGUMENT,
+                  "brenlo_add_jump_form: the form " + Quoted(block_word) + " with " + Quoted(addresses) +
+                      " cannot be declared: the block word must be letters followed by digits (M97, G71), at most "
+                      "nine of them after its leading zeros, the addresses one letter or more (P, PQ), and at most " +
+                      std::to_string(CTextEdit::kMaxJumpForms) +
+                      " forms may be declared; correct the form, or clear the forms first");
+    }
+    return Succeed(h);
+  });
+}
+
+brenlo_status brenlo_set_control(brenlo_handle* handle, const char* name) {
+  return Guarded(handle, "take the control's jump forms", [&](brenlo_handle& h) {
+    bool known = false;
+    if (name != nullptr) {
+      ChangeTogether(h, [&](CTextEdit& edit) { known = brenlo::lineno::DeclareControlForms(edit, name); });
+    }
+    if (!known) {
+      std::string names;
+      const std::vector<std::string> all = brenlo::lineno::ControlPresetNames();
+      for (std::size_t i = 0; i < all.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i];
+      return Fail(h, BRENLO_INVALID_ARGUMENT,
+                  "brenlo_set_control: " + (name == nullptr ? std::string("NULL") : Quoted(name)) +
+                      " is no control: give " + names);
+    }
+    return Succeed(h);
+  });
+}
+
+// The command line's defaults (cli/operation.h), the program-aware reading
+// with them.
+brenlo_status brenlo_defaults_cli(brenlo_handle* handle) {
+  return Guarded(handle, "take the command line's defaults", [](brenlo_handle& h) {
+    ChangeTogether(h, [](CTextEdit& edit) {
+      edit.SetLineNoAddress(Literal("N").c_str());
+      edit.SetLineNoStart(10);
+      edit.SetLineNoStep(10);
+      edit.SetLineNoMax(99999);
+      edit.SetLineNoDigitNumber(0);
+      edit.SetLineNoFilterChar(Literal("%:O(").c_str());
+      edit.SetGotoKeyWord(Literal("GOTO").c_str());
+      brenlo::lineno::DeclareControlForms(edit, "fanuc");
+      edit.SetCommentChar(WCHAR('('), WCHAR(')'), true);
+      edit.SetSkipChar(Literal("/").c_str());
+      edit.SetSkipFirst(true);
+      edit.SetProgramAware(true);
+      edit.SetNumberedLines(CTextEdit::NumberedLines::kCode);
+      edit.SetNumberAcrossPrograms(false);
+    });
+    return Succeed(h);
+  });
+}
+
+}  // extern "C"
