@@ -81,7 +81,7 @@ def _declare(lib):
     sig("brenlo_last_error", ctypes.c_char_p, _HANDLE)
     sig("brenlo_defaults_cli", _STATUS, _HANDLE)
     for name in ("start", "step", "max", "digits", "skip_first", "expected_lines", "program_aware",
-                 "numbered_lines", "number_across_programs"):
+                 "numbered_lines", "number_across_programs", "refuse_unsafe"):
         sig("brenlo_set_" + name, _STATUS, _HANDLE, ctypes.c_int)
     for name in ("address", "filter", "goto_keyword", "comment_chars", "skip_mark", "control"):
         sig("brenlo_set_" + name, _STATUS, _HANDLE, _TEXT)
