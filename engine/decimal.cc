@@ -50,13 +50,17 @@ int WriteDecimal(WCHAR* out, int value, int minWidth) {
 }
 
 int DecimalLength(int value) {
-  long long magnitude = value;
-  int length = 1;
-  if (magnitude < 0) {
+  // The magnitude against the powers of ten: compares, no division (a
+  // renumbering asks this of every line).
+  static constexpr std::uint32_t kPowers[] = {10u,      100u,      1000u,      10000u,     100000u,
+                                              1000000u, 10000000u, 100000000u, 1000000000u};
+  const std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+  int length = value < 0 ? 2 : 1;
+  for (const std::uint32_t power : kPowers) {
+    if (magnitude < power) break;
     ++length;
-    magnitude = -magnitude;
   }
-  for (; magnitude >= 10; magnitude /= 10) ++length;
   return length;
 }
 

@@ -16,6 +16,7 @@
 #ifndef BRENLO_ENGINE_TEXT_SCAN_H_
 #define BRENLO_ENGINE_TEXT_SCAN_H_
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -101,9 +102,7 @@ WCHAR* FindFirstOf(WCHAR* p, WCHAR* end, Chars... chars) {
 
 // The line's end: its '\n', or `textEnd`, where the text's NUL stands.
 // REQUIRES: line <= textEnd.
-inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) {
-  return FindFirstOf(line, textEnd, u'\n');
-}
+inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) { return FindFirstOf(line, textEnd, u'\n'); }
 
 // Walks a NUL-terminated text to its NUL and adds count(c) for every
 // character c before it. Four characters a round, each tested for the NUL
@@ -146,6 +145,20 @@ namespace scan_internal {
 #define BRENLO_WHOLE_BLOCKS
 #endif
 
+// The set bits of a 16-bit mask. std::popcount compiles to a call into the
+// runtime where the target has no popcount instruction (plain x86-64), which
+// costs more than the block it counts; this is a few shifts and adds.
+inline unsigned BitsSet16(unsigned mask) {
+#if defined(__POPCNT__)
+  return static_cast<unsigned>(std::popcount(mask));
+#else
+  mask = mask - ((mask >> 1) & 0x5555u);
+  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+  mask = (mask + (mask >> 4)) & 0x0F0Fu;
+  return (mask + (mask >> 8)) & 0x1Fu;
+#endif
+}
+
 // ScanToNul over aligned blocks of eight characters. `lanes(block)` gives
 // the lanes to count (all bits set) for a block; only lanes of the text,
 // before its NUL, are counted.
@@ -163,12 +176,12 @@ BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std:
     unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(lanes(v))) & inside & 0xFFFF;
     if (nul != 0) {
       counted &= (1u << std::countr_zero(nul)) - 1;  // the lanes before the NUL
-      sum += static_cast<std::size_t>(std::popcount(counted)) / 2;
+      sum += BitsSet16(counted) / 2;
       *total = sum;
       const char* const end = reinterpret_cast<const char*>(block) + std::countr_zero(nul);
       return static_cast<std::size_t>(reinterpret_cast<const WCHAR*>(end) - text);
     }
-    sum += static_cast<std::size_t>(std::popcount(counted)) / 2;
+    sum += BitsSet16(counted) / 2;
   }
 }
 
@@ -179,10 +192,38 @@ BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std:
 inline std::size_t TextLength(const WCHAR* text) {
   std::size_t none;
 #if defined(__SSE2__)
-  return scan_internal::BlocksToNul(text, [](__m128i) { return _mm_setzero_si128(); }, &none);
+  return scan_internal::BlocksToNul(
+      text, [](__m128i) { return _mm_setzero_si128(); }, &none);
 #else
-  return ScanToNul(text, [](WCHAR) -> std::size_t { return 0; }, &none);
+  return ScanToNul(
+      text, [](WCHAR) -> std::size_t { return 0; }, &none);
 #endif
+}
+
+// The '\n' characters of [p, end). Eight characters a step with SSE2, each
+// 16-bit lane counting its own, summed before a lane could overflow.
+inline std::size_t CountLineEnds(const WCHAR* p, const WCHAR* end) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi16('\n');
+  const __m128i ones = _mm_set1_epi16(1);
+  while (end - p >= 8) {
+    // At most 32767 steps a round, so that a lane stays below 2^15 and its
+    // sum with madd (which reads lanes as signed) is right.
+    const std::size_t steps = std::min<std::size_t>(static_cast<std::size_t>(end - p) / 8, 32767);
+    const WCHAR* const roundEnd = p + 8 * steps;
+    __m128i lanes = _mm_setzero_si128();
+    for (; p != roundEnd; p += 8) {
+      lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline));
+    }
+    alignas(16) std::int32_t sums[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(lanes, ones));
+    count += static_cast<std::size_t>(sums[0]) + static_cast<std::size_t>(sums[1]) + static_cast<std::size_t>(sums[2]) +
+             static_cast<std::size_t>(sums[3]);
+  }
+#endif
+  for (; p != end; ++p) count += *p == u'\n';
+  return count;
 }
 
 // A text's length and its lines, as the line-numbering operations count
@@ -198,10 +239,11 @@ inline TextShape MeasureText(const WCHAR* text) {
   std::size_t newlines = 0;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi16('\n');
-  shape.length =
-      scan_internal::BlocksToNul(text, [newline](__m128i v) { return _mm_cmpeq_epi16(v, newline); }, &newlines);
+  shape.length = scan_internal::BlocksToNul(
+      text, [newline](__m128i v) { return _mm_cmpeq_epi16(v, newline); }, &newlines);
 #else
-  shape.length = ScanToNul(text, [](WCHAR c) -> std::size_t { return c == u'\n'; }, &newlines);
+  shape.length = ScanToNul(
+      text, [](WCHAR c) -> std::size_t { return c == u'\n'; }, &newlines);
 #endif
   shape.lines = newlines + (shape.length != 0 && text[shape.length - 1] != u'\n' ? 1 : 0);
   return shape;
@@ -227,7 +269,8 @@ inline TextMeasure MeasureLineEnds(const WCHAR* text) {
   measure.length = scan_internal::BlocksToNul(
       text, [high, eight](__m128i v) { return _mm_cmpeq_epi16(_mm_and_si128(v, high), eight); }, &measure.lineEnds);
 #else
-  measure.length = ScanToNul(text, [](WCHAR c) -> std::size_t { return CountsAsLineEnd(c); }, &measure.lineEnds);
+  measure.length = ScanToNul(
+      text, [](WCHAR c) -> std::size_t { return CountsAsLineEnd(c); }, &measure.lineEnds);
 #endif
   return measure;
 }

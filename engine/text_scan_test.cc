@@ -46,6 +46,7 @@ TEST(TextScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
           EXPECT_EQ(FindFirstOf(p, end, WCHAR('\n')) - p, firstNewline - p);
           EXPECT_EQ(FindLineEnd(p, end) - p, firstNewline - p);
           EXPECT_EQ(TextLength(text.c_str()), length);
+          EXPECT_EQ(CountLineEnds(p, end), static_cast<std::size_t>(second < length && text[second] == WCHAR('\n')));
         }
       }
     }
@@ -77,6 +78,18 @@ TEST(TextScanTest, LengthScansAtEveryAlignment) {
       EXPECT_EQ(measure.length, length);
       EXPECT_EQ(measure.lineEnds, controls);
     }
+  }
+}
+
+// CountLineEnds sums its lanes in rounds: a stretch of line ends alone,
+// longer than a round, counts every one, and one around a round's end too.
+TEST(TextScanTest, CountLineEndsAcrossItsRounds) {
+  const std::size_t round = 32767 * 8;
+  for (const std::size_t length : {round - 1, round, round + 1, 3 * round + 5}) {
+    SCOPED_TRACE(length);
+    const Text text(length, WCHAR('\n'));
+    EXPECT_EQ(CountLineEnds(text.data(), text.data() + length), length);
+    EXPECT_EQ(MeasureText(text.c_str()).lines, length);
   }
 }
 
