@@ -263,6 +263,19 @@ class BRENLO_API CTextEdit {
   void SetFailureNotice(bool on);
   bool FailureNoticeOn() const { return m_bFailureNotice; }
 
+  // Where the workers run. Off by default: AddLineNo, ResetLineNo,
+  // DeleteLineNo, AddSpaceChar, NormalMode and CompactMode start a thread
+  // of their own, as described above. On, each runs its worker on the
+  // calling thread and returns 0 once the worker has ended: its messages
+  // were sent from the calling thread (to a window of that thread they
+  // were handled during the call; NormalMode's posted ticks wait in that
+  // thread's queue), and its result or failure notice has come. What a
+  // worker computes and sends is the same either way. A host that runs
+  // many small texts one after another spares a thread start for each;
+  // the host's thread is busy meanwhile. Copies carry it.
+  void SetWorkerOnCaller(bool on);
+  bool WorkerOnCaller() const { return m_bWorkerOnCaller; }
+
   // One declared jump form, as AddJumpForm stores it (the library's line
   // readers take the forms in this shape; a host declares them with
   // AddJumpForm).
@@ -554,6 +567,8 @@ class BRENLO_API CTextEdit {
   bool m_bSkipFirst = false;
   // The failure notice (SetFailureNotice); copied.
   bool m_bFailureNotice = false;
+  // Workers on the calling thread (SetWorkerOnCaller); copied.
+  bool m_bWorkerOnCaller = false;
   // The program-aware reading and its choices; copied.
   bool m_bProgramAware = false;
   NumberedLines m_NumberedLines = NumberedLines::kAll;

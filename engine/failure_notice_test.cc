@@ -100,6 +100,21 @@ TEST(FailureNoticeSuccessTest, AFinishedRunSendsItsResultAlone) {
   EXPECT_EQ(Show(host.result()), Show(T("N0 X1\n")));
 }
 
+// A worker on the calling thread (SetWorkerOnCaller) has sent the notice
+// when the call returns.
+TEST(FailureNoticeSuccessTest, AWorkerOnTheCallerHasSentTheNoticeOnReturn) {
+  RecordingHost host;
+  CTextEdit edit;
+  edit.SetHWnd(host.hwnd());
+  edit.SetFailureNotice(true);
+  edit.SetWorkerOnCaller(true);
+  const Text text = T("N10 X1\nN20 X2\n");
+  brenlo::testing::FailAllocationAfter(0);
+  EXPECT_EQ(edit.AddLineNo(text.c_str()), 0);
+  brenlo::testing::ClearAllocationFailure();
+  EXPECT_EQ(host.Trace(), "FAILED");
+}
+
 // Copies carry the setting.
 TEST(FailureNoticeSuccessTest, CopiesCarryTheSetting) {
   CTextEdit edit;

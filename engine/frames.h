@@ -21,6 +21,8 @@ using WorkerProc = unsigned (*)(void* object);
 // Returns -1 for a null text (m_pText unchanged, nothing started), else
 // stores the text in m_pText, starts `Proc` on a detached thread and returns
 // 0. A thread that cannot be started is not reported (no message follows).
+// With CTextEdit::SetWorkerOnCaller on, `Proc` runs on the calling thread
+// instead, and the call returns 0 once it has returned.
 // Usage: `return LaunchWorker<LineNoThreadProc>(this, text);`
 template <WorkerProc Proc>
 int LaunchWorker(CTextEdit* self, const WCHAR* text);
@@ -118,6 +120,12 @@ unsigned WorkerTrampoline(void* object) {
 
 template <WorkerProc Proc>
 int LaunchWorker(CTextEdit* self, const WCHAR* text) {
+  if (text != nullptr && self->WorkerOnCaller()) {
+    // No thread: nothing for the count of running workers to wait for.
+    self->m_pText = text;
+    (void)Proc(self);
+    return 0;
+  }
   return internal::StartWorkerThread(self, text, &internal::WorkerTrampoline<Proc>);
 }
 

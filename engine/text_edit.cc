@@ -67,6 +67,7 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_JumpForms = other.m_JumpForms;
   m_bSkipFirst = other.m_bSkipFirst;
   m_bFailureNotice = other.m_bFailureNotice;
+  m_bWorkerOnCaller = other.m_bWorkerOnCaller;
   m_bProgramAware = other.m_bProgramAware;
   m_NumberedLines = other.m_NumberedLines;
   m_bNumberAcrossPrograms = other.m_bNumberAcrossPrograms;
@@ -107,6 +108,7 @@ void CTextEdit::SetSikpLineNoChar(const WCHAR* chars) {
 void CTextEdit::SetSkipChar(const WCHAR* skip) { AssignIfNotNull(m_strSkipChar, skip); }
 
 void CTextEdit::SetFailureNotice(bool on) { m_bFailureNotice = on; }
+void CTextEdit::SetWorkerOnCaller(bool on) { m_bWorkerOnCaller = on; }
 void CTextEdit::SetProgramAware(bool on) { m_bProgramAware = on; }
 void CTextEdit::SetNumberedLines(NumberedLines lines) { m_NumberedLines = lines; }
 void CTextEdit::SetNumberAcrossPrograms(bool on) { m_bNumberAcrossPrograms = on; }
