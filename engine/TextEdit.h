@@ -514,6 +514,16 @@ class BRENLO_API CTextEdit {
   // whatever the object's own forms and reading. Same threads and failures
   // as CheckJumps; a null text shows none.
   unsigned DetectControlForms(const WCHAR* text) const;
+  // DetectControlForms and CheckJumps at once: *detected receives the forms
+  // DetectControlForms gives for `text`, and the findings are those
+  // CheckJumps gives once DeclareControl(kAuto, *detected) has declared
+  // them, with the object's other settings. The object's own forms are
+  // neither read nor changed: a host declares *detected itself for the
+  // operation it runs next. The text is read once where it shows none of
+  // those forms, and where it shows one only its lines that may hold one
+  // are read again. Same threads and failures as CheckJumps; a null text
+  // gives no finding and no form.
+  std::vector<JumpFinding> DetectAndCheckJumps(const WCHAR* text, unsigned* detected) const;
   // Whether a finding of the program-aware reading means that renumbering
   // or deleting numbers would change what the program does, so that a host
   // should leave the text as it is: every kind but kMissingTarget and

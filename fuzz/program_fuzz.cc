@@ -18,7 +18,10 @@
 //   * every jump lands, read the same way, on the same line before and
 //     after deleting, and a jump lands only in its own program (a return of
 //     a subprogram in its caller's);
-//   * the checker reads every text.
+//   * the checker reads every text;
+//   * read in small pieces (the test hook of lineno/program_reading.h),
+//     the text gives the findings, the renumbering and the deleting that
+//     the reading in one pass gives.
 // And where the checker finds no numbers-repeat, retargeted-jump or
 // negative-number (the ways a renumbering can send a jump elsewhere, which
 // it reports):
@@ -126,8 +129,8 @@ void ExpectSameLandings(const ProgramReading& before, const ProgramReading& afte
          operation + ": " + std::to_string(was.size()) + " jumps before, " + std::to_string(is.size()) + " after",
          input);
   for (std::size_t i = 0; i < was.size(); ++i) {
-    const std::string which = operation + ": jump " + std::to_string(i + 1) + " on line " +
-                              std::to_string(was[i].line + 1);
+    const std::string which =
+        operation + ": jump " + std::to_string(i + 1) + " on line " + std::to_string(was[i].line + 1);
     // A return left as it is (the checker reports it) keeps its digits
     // while its caller's blocks may be renumbered: it is no longer followed.
     if (operation == "renumbering" && was[i].landing == ProgramReading::kUnresolvedReturn) continue;
@@ -152,6 +155,38 @@ void ExpectDataKept(const ProgramReading& reading, const std::vector<Text>& in, 
   }
 }
 
+// The findings as one text, each field shown.
+Text FindingsText(const std::vector<CTextEdit::JumpFinding>& findings) {
+  Text out;
+  for (const CTextEdit::JumpFinding& f : findings) {
+    const std::string where = std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
+                              CTextEdit::JumpFindingKindName(f.kind) + (f.renumberingOnly ? " (renumbering): " : ": ");
+    out += Text(where.begin(), where.end()) + f.message + f.blockWord + f.addresses;
+    for (const int related : f.relatedLines) {
+      const std::string line = " " + std::to_string(related);
+      out += Text(line.begin(), line.end());
+    }
+    out += u'\n';
+  }
+  return out;
+}
+
+// The text read in pieces of a few characters each reads as in one pass.
+void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const Text& findings, const Text& stripped,
+                 const Text& renumbered) {
+  const Text& text = input.text;
+  testing::SetReadingPieceSize(1 + text.size() % 7);
+  const Text piecedFindings = FindingsText(edit.CheckJumps(text.c_str()));
+  edit.InitMapTables();
+  const Text piecedStripped = RunWorkerProc(host, edit, &DeleteLineNoThreadProc, "DeleteLineNoThreadProc", text, input);
+  edit.InitMapTables();
+  const Text piecedRenumbered = RunWorkerProc(host, edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
+  testing::SetReadingPieceSize(0);
+  ExpectText("read in pieces, the checker finds what it finds in one pass", input, findings, piecedFindings);
+  ExpectText("read in pieces, deleting gives what it gives in one pass", input, stripped, piecedStripped);
+  ExpectText("read in pieces, renumbering gives what it gives in one pass", input, renumbered, piecedRenumbered);
+}
+
 void Check(const FuzzInput& input) {
   FuzzHost& host = ThreadHost();
   const auto edit = std::make_unique<CTextEdit>();
@@ -171,6 +206,7 @@ void Check(const FuzzInput& input) {
   edit->InitMapTables();
   const Text renumbered = RunWorkerProc(host, *edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
   ExpectDataKept(*before->reading, lines, LinesOf(renumbered), "renumbering", input);
+  CheckPieces(host, *edit, input, FindingsText(findings), stripped, renumbered);
   // What the checker warns of: the numbers repeat, or a jump to a missing
   // number finds one.
   for (const CTextEdit::JumpFinding& f : findings) {

@@ -25,6 +25,7 @@
 #include "lineno/check_program.h"
 #include "lineno/finding_text.h"
 #include "lineno/jump_syntax.h"
+#include "lineno/program_reading.h"
 #include "lineno/sequence_cycle.h"
 #include "lineno/skip_mark.h"
 
@@ -242,6 +243,13 @@ class Checker {
 };
 
 }  // namespace
+
+std::vector<CTextEdit::JumpFinding> CheckLiterally(const CTextEdit& edit, const std::vector<CTextEdit::JumpForm>& forms,
+                                                   const WCHAR* text) {
+  Checker checker(edit, forms, ReadingSettingsOf(edit).skipMark);
+  return checker.Run(text);
+}
+
 }  // namespace brenlo::lineno
 
 std::vector<CTextEdit::JumpFinding> CTextEdit::CheckJumps(const WCHAR* text) const {
@@ -251,8 +259,7 @@ std::vector<CTextEdit::JumpFinding> CTextEdit::CheckJumps(const WCHAR* text) con
     settings.cancel = brenlo::CancelCheck();  // the checker runs to its end
     return brenlo::lineno::CheckProgram(text, settings);
   }
-  brenlo::lineno::Checker checker(*this, m_JumpForms, brenlo::lineno::SkipMarkOf(m_bSkipFirst, m_strSkipChar));
-  return checker.Run(text);
+  return brenlo::lineno::CheckLiterally(*this, m_JumpForms, text);
 }
 
 const char* CTextEdit::JumpFindingKindName(JumpFinding::Kind kind) {

@@ -23,20 +23,13 @@ using Reading = ProgramReading;
 
 class ProgramChecker {
  public:
-  ProgramChecker(const WCHAR* text, const ReadingSettings& settings)
-      : text_(text), settings_(settings), cycle_(settings.start, settings.step, settings.max) {}
+  ProgramChecker(const WCHAR* text, const ReadingSettings& settings, const Reading& reading)
+      : text_(text), settings_(settings), cycle_(settings.start, settings.step, settings.max), reading_(&reading) {}
 
   std::vector<Finding> Run() {
-    const TextShape shape = MeasureText(text_);
-    const JumpSyntax syntax = AwareSyntax(settings_);
-    ReadingSettings settings = settings_;
-    settings.forChecker = true;
-    Reading reading(text_, shape.length, shape.lines, syntax, settings);
-    reading.Resolve();
-    reading_ = &reading;
     FindGivenLines();
-    for (const Reading::Jump& jump : reading.jumps()) CheckJump(jump);
-    for (const Reading::Remark& remark : reading.remarks()) CheckRemark(remark);
+    for (const Reading::Jump& jump : reading_->jumps()) CheckJump(jump);
+    for (const Reading::Remark& remark : reading_->remarks()) CheckRemark(remark);
     CheckRepeats();
     CheckNegative();
     SortFindings(findings_);
@@ -247,6 +240,9 @@ class ProgramChecker {
     for (std::uint32_t p = 0; p < reading_->programs().size(); ++p) {
       if (!jumps[p]) continue;
       const Reading::Program& program = reading_->programs()[p];
+      // Only a program with more numbered lines than the cycle has numbers
+      // repeats one.
+      if (static_cast<long long>(program.numbered) <= cycle_.Length()) continue;
       long long seen = 0;
       std::size_t firstLine = 0;
       for (std::size_t i = program.firstLine; i < program.endLine; ++i) {
@@ -268,8 +264,7 @@ class ProgramChecker {
     const std::vector<Reading::Line>& lines = reading_->lines();
     std::vector<std::pair<std::uint32_t, int>> kept;  // (program, number), sorted
     std::vector<std::size_t> keeper;                  // the line of each, the first that keeps it
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if ((lines[i].flags & (Reading::kCarries | Reading::kNumbered)) != Reading::kCarries) continue;
+    for (const std::size_t i : reading_->keptLines()) {
       if (!jumps[lines[i].program]) continue;
       CheckAllocation();
       kept.emplace_back(lines[i].program, lines[i].carried);
@@ -298,16 +293,13 @@ class ProgramChecker {
 
   // The first line that renumbering would give a number below 0.
   void CheckNegative() {
-    const std::vector<Reading::Line>& lines = reading_->lines();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if ((lines[i].flags & Reading::kNumbered) == 0 || lines[i].assigned >= 0) continue;
-      MessageText message;
-      message << "renumbering would write " << WString(settings_.address) << lines[i].assigned
-              << " on this line, a number below 0, which no control reads as a line number: use a start of 0 or"
-                 " more, and a step and maximum that keep the numbers there";
-      Add(i, 0, 0, Kind::kNegativeNumber, true, message.Take());
-      return;
-    }
+    const std::size_t i = reading_->firstNegative();
+    if (i == Reading::kNowhere) return;
+    MessageText message;
+    message << "renumbering would write " << WString(settings_.address) << reading_->lines()[i].assigned
+            << " on this line, a number below 0, which no control reads as a line number: use a start of 0 or"
+               " more, and a step and maximum that keep the numbers there";
+    Add(i, 0, 0, Kind::kNegativeNumber, true, message.Take());
   }
 
   const WCHAR* text_;
@@ -327,9 +319,31 @@ class ProgramChecker {
 
 }  // namespace
 
-std::vector<CTextEdit::JumpFinding> CheckProgram(const WCHAR* text, const ReadingSettings& settings) {
-  ProgramChecker checker(text, settings);
+ProgramCheck::ProgramCheck(const WCHAR* text, const ReadingSettings& settings) : text_(text), settings_(settings) {
+  settings_.forChecker = true;
+  const TextShape shape = MeasureText(text_);
+  syntax_ = std::make_unique<JumpSyntax>(AwareSyntax(settings_));
+  reading_ = std::make_unique<ProgramReading>(text_, shape.length, shape.lines, *syntax_, settings_);
+  reading_->Resolve();
+}
+
+ProgramCheck::~ProgramCheck() = default;
+
+std::vector<CTextEdit::JumpFinding> ProgramCheck::Findings() const {
+  ProgramChecker checker(text_, settings_, *reading_);
   return checker.Run();
+}
+
+void ProgramCheck::Redeclare(const std::vector<CTextEdit::JumpForm>* forms) {
+  settings_.forms = forms;
+  std::unique_ptr<JumpSyntax> syntax = std::make_unique<JumpSyntax>(AwareSyntax(settings_));
+  reading_->Redeclare(*syntax);
+  syntax_ = std::move(syntax);  // the reading reads with the new one from now on
+  reading_->Resolve();
+}
+
+std::vector<CTextEdit::JumpFinding> CheckProgram(const WCHAR* text, const ReadingSettings& settings) {
+  return ProgramCheck(text, settings).Findings();
 }
 
 }  // namespace brenlo::lineno

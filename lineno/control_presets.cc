@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lineno/check_program.h"
@@ -55,9 +56,30 @@ std::basic_string<WCHAR> Widen(const char* ascii) {
   return text;
 }
 
-void Declare(CTextEdit& edit, const Known& form) {
-  // Letters and digits, and far fewer than the limit: never refused.
-  (void)edit.AddJumpForm(Widen(form.blockWord).c_str(), Widen(form.addresses).c_str());
+// Calls each(form) for every known form that `control` declares, and for
+// kAuto those that `detected` names, in the order of KnownForms.
+template <typename Each>
+void ForEachPresetForm(Control control, unsigned detected, Each&& each) {
+  unsigned kinds = 0;
+  for (const Preset& preset : kPresets) {
+    if (preset.control == control) kinds = preset.kinds;
+  }
+  for (const Known& form : ProgramReading::KnownForms()) {
+    const bool shown = control == Control::kAuto && (detected & ControlFormOf(Widen(form.blockWord))) != 0;
+    if ((KindOf(form) & kinds) != 0 || shown) each(form);
+  }
+}
+
+// The reading that finds the forms a text shows: the object's settings,
+// the program-aware reading, and M99 P alone declared (`returnOnly`), so
+// that the checker names every known form it finds used as a jump to a
+// line (kUnfollowedJump). It runs to its end whatever the object's cancel
+// flag says.
+ReadingSettings Detecting(const CTextEdit& edit, const std::vector<CTextEdit::JumpForm>& returnOnly) {
+  ReadingSettings settings = ReadingSettingsOf(edit);
+  settings.forms = &returnOnly;
+  settings.cancel = CancelCheck();
+  return settings;
 }
 
 }  // namespace
@@ -69,6 +91,28 @@ unsigned ControlFormOf(std::basic_string_view<WCHAR> blockWord) {
     if (SameWord(blockWord, kContourWords[i])) return CTextEdit::kFormG70 << i;
   }
   return 0;
+}
+
+std::vector<CTextEdit::JumpForm> PresetForms(Control control, unsigned detected) {
+  std::vector<CTextEdit::JumpForm> forms;
+  ForEachPresetForm(control, detected, [&forms](const Known& form) {
+    // The block word's letters, then its number, as AddJumpForm reads it.
+    CTextEdit::JumpForm declared;
+    const char* p = form.blockWord;
+    for (; *p < '0' || *p > '9'; ++p) declared.letters.push_back(static_cast<WCHAR>(*p));
+    for (; *p != 0; ++p) declared.number = declared.number * 10 + (*p - '0');
+    declared.addresses = Widen(form.addresses);
+    forms.push_back(std::move(declared));
+  });
+  return forms;
+}
+
+unsigned FormsShown(const std::vector<CTextEdit::JumpFinding>& findings) {
+  unsigned found = 0;
+  for (const CTextEdit::JumpFinding& f : findings) {
+    if (f.kind == CTextEdit::JumpFinding::Kind::kUnfollowedJump) found |= ControlFormOf(f.blockWord);
+  }
+  return found;
 }
 
 }  // namespace brenlo::lineno
@@ -106,32 +150,34 @@ bool CTextEdit::ControlFollowing(const WCHAR* blockWord, Control* control) {
 }
 
 void CTextEdit::DeclareControl(Control control, unsigned detected) {
-  using brenlo::lineno::ProgramReading;
   ClearJumpForms();
-  unsigned kinds = 0;
-  for (const brenlo::lineno::Preset& preset : brenlo::lineno::kPresets) {
-    if (preset.control == control) kinds = preset.kinds;
-  }
-  for (const ProgramReading::KnownForm& form : ProgramReading::KnownForms()) {
-    const bool shown = control == Control::kAuto &&
-                       (detected & brenlo::lineno::ControlFormOf(brenlo::lineno::Widen(form.blockWord))) != 0;
-    if ((brenlo::lineno::KindOf(form) & kinds) != 0 || shown) brenlo::lineno::Declare(*this, form);
-  }
+  brenlo::lineno::ForEachPresetForm(control, detected, [this](const brenlo::lineno::Known& form) {
+    // Letters and digits, and far fewer than the limit: never refused.
+    (void)AddJumpForm(brenlo::lineno::Widen(form.blockWord).c_str(), brenlo::lineno::Widen(form.addresses).c_str());
+  });
 }
 
 unsigned CTextEdit::DetectControlForms(const WCHAR* text) const {
   if (text == nullptr) return 0;
-  // The checker, reading with M99 P alone declared, names every known form
-  // it finds used as a jump to a line (kUnfollowedJump).
-  const std::vector<JumpForm> returnOnly{{brenlo::lineno::Widen("M"), 99, brenlo::lineno::Widen("P")}};
-  brenlo::lineno::ReadingSettings settings = brenlo::lineno::ReadingSettingsOf(*this);
-  settings.forms = &returnOnly;
-  settings.cancel = brenlo::CancelCheck();
-  unsigned found = 0;
-  for (const JumpFinding& f : brenlo::lineno::CheckProgram(text, settings)) {
-    if (f.kind == JumpFinding::Kind::kUnfollowedJump) found |= brenlo::lineno::ControlFormOf(f.blockWord);
-  }
-  return found;
+  const std::vector<JumpForm> returnOnly = brenlo::lineno::PresetForms(Control::kAuto, 0);
+  return brenlo::lineno::FormsShown(brenlo::lineno::CheckProgram(text, brenlo::lineno::Detecting(*this, returnOnly)));
+}
+
+std::vector<CTextEdit::JumpFinding> CTextEdit::DetectAndCheckJumps(const WCHAR* text, unsigned* detected) const {
+  using brenlo::lineno::PresetForms;
+  *detected = 0;
+  if (text == nullptr) return {};
+  // With none found, the reading that found none is the one kAuto declares
+  // for the text.
+  const std::vector<JumpForm> returnOnly = PresetForms(Control::kAuto, 0);
+  brenlo::lineno::ProgramCheck check(text, brenlo::lineno::Detecting(*this, returnOnly));
+  std::vector<JumpFinding> findings = check.Findings();
+  *detected = brenlo::lineno::FormsShown(findings);
+  if (!m_bProgramAware) return brenlo::lineno::CheckLiterally(*this, PresetForms(Control::kAuto, *detected), text);
+  if (*detected == 0) return findings;
+  const std::vector<JumpForm> shown = PresetForms(Control::kAuto, *detected);
+  check.Redeclare(&shown);
+  return check.Findings();
 }
 
 bool CTextEdit::FindingStops(const JumpFinding& finding) {

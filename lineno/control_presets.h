@@ -7,6 +7,9 @@
 #ifndef BRENLO_LINENO_CONTROL_PRESETS_H_
 #define BRENLO_LINENO_CONTROL_PRESETS_H_
 
+#include <string_view>
+#include <vector>
+
 #include "engine/TextEdit.h"
 
 namespace brenlo::lineno {
@@ -15,6 +18,13 @@ namespace brenlo::lineno {
 // ‹G73›); 0 for any other word (‹M99›, which every control but the generic
 // one declares).
 unsigned ControlFormOf(std::basic_string_view<WCHAR> blockWord);
+
+// The forms CTextEdit::DeclareControl(control, detected) declares, in the
+// order it declares them. Throws std::bad_alloc.
+std::vector<CTextEdit::JumpForm> PresetForms(CTextEdit::Control control, unsigned detected);
+
+// The ControlForm bits of the unfollowed jumps among `findings`.
+unsigned FormsShown(const std::vector<CTextEdit::JumpFinding>& findings);
 
 }  // namespace brenlo::lineno
 

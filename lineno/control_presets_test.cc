@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
+#include "lineno/findings_testing.h"
 #include "lineno/lineno_testing.h"
 #include "tests/support/text.h"
 
@@ -93,6 +94,51 @@ TEST(ControlPresetTest, DetectsTheFormsAProgramUsesAsJumpsToItsLines) {
     EXPECT_TRUE(edit.CheckJumps(T("M97 P5\n").c_str()).empty()) << "the object's forms are its own";
   }
   EXPECT_EQ(CTextEdit().DetectControlForms(nullptr), 0u);
+}
+
+// What a host that detects and then checks gets: the forms, and the
+// findings once they are declared.
+std::string DetectedThenChecked(const CTextEdit& edit, const Text& text, unsigned* forms) {
+  *forms = edit.DetectControlForms(text.c_str());
+  CTextEdit declared(edit);
+  declared.DeclareControl(Control::kAuto, *forms);
+  return FindingLines(declared.CheckJumps(text.c_str()));
+}
+
+std::string DetectedAndChecked(const CTextEdit& edit, const Text& text, unsigned* forms) {
+  return FindingLines(edit.DetectAndCheckJumps(text.c_str(), forms));
+}
+
+TEST(ControlPresetTest, DetectingAndCheckingAtOnceGivesWhatTheyGiveApart) {
+  // Each shows a form, and then reads lines that the form's declaration
+  // changes: a target without its block word's first address, a computed
+  // target, a drilling cycle, a form in a comment, one in another program.
+  const char* const programs[] = {
+      "N10 X1\nN20 Z1\nG71 P10 Q20 U1\nG71 Q20\nG70 P10 Q20\nN30 GOTO 20\nM30\n",
+      "N10 X1\nM97 P10\nM97 P#4\nM97 P11\n(M97 P10)\nM30\n",
+      "N10 X1\nN20 Z1\nG73 P10 Q20\nG73 Z-20. R2. Q20 P10\nG72 P10 Q21\nM30\n",
+      "O1\nN10 M97 P20\nN20 X\nM30\nO2\nN5 M97 P20\nN6 G71 P5 Q6\nm97 P5\nGOTO 5\n",
+      "O1\nN10 M98 P2\nN20 M97 P30\nN30 X\nM30\nO2\nN5 M99 P20\n",
+      "N10 G71 P10 Q10 M97 P10 GOTO 10\nN10 GOTO 10\n",
+  };
+  for (const bool aware : {true, false}) {
+    CTextEdit edit;
+    ConfigureProgramAware(edit);
+    edit.SetProgramAware(aware);
+    edit.DeclareControl(Control::kGeneric);  // the object's own forms do not matter
+    for (const char* program : programs) {
+      SCOPED_TRACE(Show(T(program)) + (aware ? ", program-aware" : ", literal"));
+      unsigned apart = 0;
+      unsigned atOnce = 0;
+      const std::string expected = DetectedThenChecked(edit, T(program), &apart);
+      EXPECT_EQ(DetectedAndChecked(edit, T(program), &atOnce), expected);
+      EXPECT_EQ(atOnce, apart);
+      EXPECT_NE(apart, 0u) << "each program shows a form";
+    }
+  }
+  unsigned forms = 7;
+  EXPECT_TRUE(CTextEdit().DetectAndCheckJumps(nullptr, &forms).empty());
+  EXPECT_EQ(forms, 0u);
 }
 
 TEST(ControlPresetTest, NamesTheControlThatFollowsAForm) {

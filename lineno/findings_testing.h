@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/TextEdit.h"
@@ -40,6 +41,17 @@ inline void ExpectFindings(const std::vector<CTextEdit::JumpFinding>& found,
     EXPECT_EQ(U8(f.blockWord), e.blockWord);
     EXPECT_EQ(U8(f.addresses), e.addresses);
   }
+}
+
+// The findings as a user reads them, one line each:
+// "line:column: kind: message".
+inline std::string FindingLines(const std::vector<CTextEdit::JumpFinding>& findings) {
+  std::string out;
+  for (const CTextEdit::JumpFinding& f : findings) {
+    out += std::to_string(f.line) + ":" + std::to_string(f.column) + ": " + CTextEdit::JumpFindingKindName(f.kind) +
+           ": " + U8(f.message) + "\n";
+  }
+  return out;
 }
 
 // Start 10, step 10, maximum 99999, keyword GOTO, M99 P declared, comment

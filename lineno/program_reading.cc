@@ -3,13 +3,19 @@
 #include "lineno/program_reading.h"
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
 #include <utility>
 
 #include "engine/allocation.h"
 #include "engine/char_class.h"
 #include "engine/decimal.h"
+#include "engine/parallel.h"
 #include "engine/program_line.h"
 #include "engine/text_scan.h"
+#include "lineno/line_sieve.h"
+#include "lineno/sequence_cycle.h"
 #include "lineno/skip_mark.h"
 
 namespace brenlo::lineno {
@@ -131,299 +137,733 @@ const std::vector<ProgramReading::KnownForm>& ProgramReading::KnownForms() {
   return forms;
 }
 
-ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_t lines, const JumpSyntax& syntax,
-                               const ReadingSettings& settings)
-    : text_(text),
-      textEnd_(text + length),
-      syntax_(syntax),
-      settings_(settings),
-      lineStart_{settings.address, {}},
-      sequence_(settings.start, settings.step, settings.max) {
-  CheckAllocation();
-  lines_.reserve(lines);
-  programs_.push_back(Program{});
-  const std::vector<CTextEdit::JumpForm>& forms = syntax.forms();
-  for (std::size_t i = 0; i < forms.size(); ++i) {
-    if (forms[i].letters.size() != 1) continue;
-    if (forms[i].letters[0] == u'M' && forms[i].number == 99) m99Forms_ |= FormSet{1} << i;
-    if (forms[i].letters[0] == u'G' && forms[i].number >= 70 && forms[i].number <= 73) contourForms_ |= FormSet{1} << i;
-  }
-  nextL_ = FindFirstOf(text_, textEnd_, u'L');
-  for (const WCHAR* line = text_; line != textEnd_;) {
-    settings_.cancel.Poll();
-    bool mayJump = false;
-    const WCHAR* const lineEnd = syntax_.LineEnd(line, textEnd_, &mayJump);
-    ReadLine(line, lineEnd, mayJump);
-    line = lineEnd == textEnd_ ? textEnd_ : lineEnd + 1;
-  }
-  programs_.back().endLine = lines_.size();
-}
+namespace {
 
-void ProgramReading::BeginProgram(std::size_t line, bool hasNumber, int number) {
-  programs_.back().endLine = line;
-  CheckAllocation();
-  Program program;
-  program.firstLine = line;
-  program.hasNumber = hasNumber;
-  program.number = number;
-  programs_.push_back(program);
-  if (!settings_.acrossPrograms) sequence_.Restart();
-  inData_ = false;
-}
+// Texts from this many characters on are read in pieces, each of at least
+// kLeastPiece characters and at most kMostPieces of them.
+constexpr std::size_t kPiecedText = std::size_t{1} << 20;
+constexpr std::size_t kLeastPiece = std::size_t{1} << 18;
+constexpr std::size_t kMostPieces = 32;
 
-bool ProgramReading::HoldsWords(const WCHAR* line, const WCHAR* lineEnd, const char* first, const char* second,
-                                const char* orSecond) const {
-  bool haveFirst = false;
-  bool haveSecond = second == nullptr;
-  LineWord word;
-  for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
-    haveFirst = haveFirst || WordIs(word, lineEnd, first);
-    if (second != nullptr) {
-      haveSecond = haveSecond || WordIs(word, lineEnd, second) || WordIs(word, lineEnd, orSecond);
+// SetPieceSizeForTesting: 0, or the size that stands for both.
+std::atomic<std::size_t> g_testPieceSize{0};
+
+// Runs body(i) for every piece i through ParallelFor, or here one after the
+// other when it could not start. An exception leaves a piece on the thread
+// that ran it and is thrown again here, once every piece has run: the
+// first piece's that failed.
+template <typename Body>
+void ForEachPiece(std::size_t count, Body&& body) {
+  std::vector<std::exception_ptr> failures(count);
+  const std::function<void(std::size_t)> run = [&](std::size_t i) {
+    try {
+      body(i);
+    } catch (...) {
+      failures[i] = std::current_exception();
     }
-    if (haveFirst && haveSecond) return true;
+  };
+  if (count == 1 || !ParallelFor(count, run)) {
+    for (std::size_t i = 0; i < count; ++i) run(i);
   }
-  return false;
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
 
-void ProgramReading::ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool mayJump) {
-  const std::size_t index = lines_.size();
-  Line facts;
-  const WCHAR* const blankEnd = SkipBlanks(line, lineEnd);
+// Whether `sorted` holds `value`, searched from *finger, the place of the
+// value asked for last: the numbers of a program mostly rise line by line,
+// so the search gallops a step or two from there. Leaves *finger where
+// `value` stands or would stand.
+// REQUIRES: `sorted` is not empty; *finger < sorted.size().
+bool ContainsNear(const std::vector<int>& sorted, int value, std::size_t* finger) {
+  const std::size_t n = sorted.size();
+  const std::size_t f = *finger;
+  if (sorted[f] == value) return true;
+  std::size_t lo = 0;
+  std::size_t hi = n;
+  if (sorted[f] < value) {
+    // Its place lies after f: probe f + 1, f + 2, f + 4, ...
+    std::size_t below = f;
+    std::size_t probe = f + 1;
+    while (probe < n && sorted[probe] < value) {
+      below = probe;
+      probe = f + 2 * (probe - f);
+    }
+    lo = below + 1;
+    hi = probe < n ? probe + 1 : n;
+  } else {
+    // Its place lies at or before f: probe f - 1, f - 2, f - 4, ...
+    std::size_t atOrAbove = f;
+    std::size_t distance = 1;
+    while (distance <= f && sorted[f - distance] >= value) {
+      atOrAbove = f - distance;
+      distance *= 2;
+    }
+    lo = distance <= f ? f - distance + 1 : 0;
+    hi = atOrAbove + 1;
+  }
+  const std::size_t at =
+      static_cast<std::size_t>(std::lower_bound(sorted.begin() + static_cast<std::ptrdiff_t>(lo),
+                                                sorted.begin() + static_cast<std::ptrdiff_t>(hi), value) -
+                               sorted.begin());
+  *finger = at < n ? at : n - 1;
+  return at < n && sorted[at] == value;
+}
 
-  // A program-number or tape-mark line begins a program (and ends any data
-  // block of the one before).
-  if (IsProgramStartLine(blankEnd, lineEnd)) {
-    const bool numberLine = *blankEnd != u'%';
-    {
+// The sieve for a reading with `syntax` and `settings`: the characters
+// without which a line holds nothing but its start (line_sieve.h).
+LineSieve SieveFor(const JumpSyntax& syntax, const ReadingSettings& settings, bool readsWords) {
+  LineSieve sieve;
+  const std::basic_string_view<WCHAR> keyword = syntax.keyword();
+  // An empty keyword's jump may stand at any line's start.
+  if (keyword.empty()) {
+    sieve.PassAll();
+    return sieve;
+  }
+  sieve.Add(keyword.back());  // the keyword, and in the checker's reading another case of it
+  for (const CTextEdit::JumpForm& form : syntax.forms()) {
+    for (const WCHAR a : form.addresses) sieve.Add(a);  // a form's target
+  }
+  if (readsWords) sieve.Add(u'M');  // end words and calls
+  sieve.Add(u'L');                  // G10 L50
+  if (settings.forChecker) {
+    // Every known form's addresses: the checker's remarks of undeclared
+    // forms, and the lines Redeclare reads again.
+    for (const ProgramReading::KnownForm& form : ProgramReading::KnownForms()) {
+      for (const char* a = form.addresses; *a != 0; ++a) sieve.Add(static_cast<WCHAR>(*a));
+    }
+  }
+  return sieve;
+}
+
+// The forms of M99 (a return) and of G70 to G73 (a contour) among `forms`.
+FormSet ReturnForms(const std::vector<CTextEdit::JumpForm>& forms) {
+  FormSet set = 0;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (forms[i].letters.size() == 1 && forms[i].letters[0] == u'M' && forms[i].number == 99) set |= FormSet{1} << i;
+  }
+  return set;
+}
+FormSet ContourForms(const std::vector<CTextEdit::JumpForm>& forms) {
+  FormSet set = 0;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (forms[i].letters.size() == 1 && forms[i].letters[0] == u'G' && forms[i].number >= 70 && forms[i].number <= 73) {
+      set |= FormSet{1} << i;
+    }
+  }
+  return set;
+}
+
+// The number a renumbering gives its `index`-th line (from 0) since the
+// sequence began: NumberSequence's, computed.
+int NumberAt(const ReadingSettings& settings, const SequenceCycle& cycle, long long index) {
+  return static_cast<int>(settings.start + (index % cycle.Length()) * static_cast<long long>(settings.step));
+}
+
+}  // namespace
+
+// One stretch of whole lines, read as if a program ran on into it from
+// before (the reading of the first piece is the text's own), and what it
+// gave. Its lines carry the piece's own program indexes (0: the program
+// that runs on into it), and the numbers of its lines before its first
+// program line are counted from the start of the sequence; Join puts both
+// right.
+struct ProgramReading::Piece {
+  const WCHAR* begin = nullptr;
+  const WCHAR* end = nullptr;
+  std::size_t firstLine = 0;  // the index of its first line in the text
+  std::size_t lineCount = 0;  // how many lines [begin, end) holds
+  bool inData = false;        // it begins inside programmable data
+  // Where its lines go: pushed onto `grow`, or written from `slice` on.
+  std::vector<Line>* grow = nullptr;
+  Line* slice = nullptr;
+
+  // What it read.
+  std::vector<Jump> jumps;
+  std::vector<Remark> remarks;
+  std::vector<Call> calls;
+  std::vector<Program> programs;  // [0]: the program that runs on into the piece
+  std::vector<std::size_t> kept;
+  std::vector<FormLine> formLines;
+  std::size_t numbered = 0;
+  long long growth = 0;      // what renumbering adds, but the digits of numbers Join counts
+  long long lateGrowth = 0;  // the digits of the numbers Join counts
+  std::size_t firstNegative = kNowhere;
+  bool inDataAtEnd = false;
+};
+
+// Reads the lines of one piece, or again the words of single lines.
+class ProgramReading::PieceReader {
+ public:
+  // `counted`: the numbers of the piece's first lines are the text's own
+  // (the first piece), not counted from the start of the sequence.
+  PieceReader(const ProgramReading& reading, Piece& piece, bool counted)
+      : text_(reading.text_),
+        syntax_(*reading.syntax_),
+        settings_(reading.settings_),
+        piece_(piece),
+        sequence_(settings_.start, settings_.step, settings_.max),
+        provisional_(!counted),
+        next_(piece.firstLine),
+        inData_(piece.inData) {
+    m99Forms_ = ReturnForms(syntax_.forms());
+    contourForms_ = ContourForms(syntax_.forms());
+    CheckAllocation();
+    piece_.programs.push_back(Program{});
+    piece_.programs.back().firstLine = piece.firstLine;
+  }
+
+  void Read(const LineSieve& sieve) {
+    SievedLines lines(sieve, piece_.begin, piece_.end);
+    for (const WCHAR* line = piece_.begin; line != piece_.end;) {
+      settings_.cancel.Poll();
+      bool marked = false;
+      const WCHAR* const lineEnd = lines.LineEnd(line, &marked);
+      ReadLine(line, lineEnd, marked);
+      line = lineEnd == piece_.end ? piece_.end : lineEnd + 1;
+    }
+    piece_.inDataAtEnd = inData_;
+  }
+
+  // Reads the jumps and the remarks of the words of line `index`, which
+  // begins at `line` and whose facts are `facts`, onto the piece.
+  void ReadWordsAgain(std::size_t index, const WCHAR* line, const Line& facts) {
+    next_ = index + 1;  // as after the line's facts were put
+    const WCHAR* const lineEnd = FindLineEnd(line, line + TextLength(line));
+    const WCHAR* rest = line;
+    if ((facts.flags & kNumbered) != 0) {
+      rest = ParseProgramLineStart(line, lineEnd, settings_.address, settings_.skipMark).word.rest;
+    }
+    bool mayJump = false;
+    (void)syntax_.LineEnd(line, lineEnd, &mayJump);
+    if (mayJump) ReadJumps(line, lineEnd, rest);
+    ReadRemarks(line, lineEnd, /*mayHoldForm=*/true);
+  }
+
+ private:
+  void Put(const Line& facts) {
+    if (piece_.grow != nullptr) {
+      piece_.grow->push_back(facts);
+    } else {
+      piece_.slice[next_ - piece_.firstLine] = facts;
+    }
+    ++next_;
+  }
+
+  void BeginProgram(std::size_t line, bool hasNumber, int number) {
+    piece_.programs.back().endLine = line;
+    CheckAllocation();
+    Program program;
+    program.firstLine = line;
+    program.hasNumber = hasNumber;
+    program.number = number;
+    piece_.programs.push_back(program);
+    if (!settings_.acrossPrograms) {
+      sequence_.Restart();
+      provisional_ = false;  // the numbers of this program are counted from its start
+    }
+    inData_ = false;
+  }
+
+  void ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool marked) {
+    const std::size_t index = next_;
+    Line facts;
+    const WCHAR* const blankEnd = SkipBlanks(line, lineEnd);
+
+    // A program-number or tape-mark line begins a program (and ends any data
+    // block of the one before).
+    if (IsProgramStartLine(blankEnd, lineEnd)) {
+      const bool numberLine = *blankEnd != u'%';
       const WCHAR* digitsEnd = blankEnd + 1;
       while (numberLine && digitsEnd != lineEnd && IsDigit(*digitsEnd)) ++digitsEnd;
       BeginProgram(index, numberLine, numberLine ? ReadDecimal(blankEnd + 1, digitsEnd) : 0);
       facts.kind = kScope;
-      facts.program = static_cast<std::uint32_t>(programs_.size() - 1);
-      lines_.push_back(facts);
+      facts.program = static_cast<std::uint32_t>(piece_.programs.size() - 1);
+      Put(facts);
       return;
     }
-  }
-  facts.program = static_cast<std::uint32_t>(programs_.size() - 1);
+    facts.program = static_cast<std::uint32_t>(piece_.programs.size() - 1);
 
-  // The 'L' test: a line without an 'L' holds no G10 L50 (and the text's
-  // 'L's are found with one scan in all).
-  if (nextL_ < line) nextL_ = FindFirstOf(line, textEnd_, u'L');
-  const bool holdsL = nextL_ < lineEnd;
-  if (holdsL) nextL_ = FindFirstOf(lineEnd, textEnd_, u'L');
-
-  if (inData_) {
-    if (!HoldsWords(line, lineEnd, "G11", nullptr, nullptr)) {
-      facts.kind = kData;
-      lines_.push_back(facts);
-      return;
+    if (inData_) {
+      if (!HoldsWords(line, lineEnd, "G11", nullptr, nullptr)) {
+        facts.kind = kData;
+        Put(facts);
+        return;
+      }
+      inData_ = false;  // the G11 line is a program line again
     }
-    inData_ = false;  // the G11 line is a program line again
-  }
 
-  const ProgramLineStart start = ParseProgramLineStart(line, lineEnd, settings_.address, settings_.skipMark);
-  const WCHAR* const w = start.wordStart;
-  // An empty line's first character, for the filter, is its '\n' (a NUL
-  // there is no character of the line and never matches).
-  const WCHAR first = w != lineEnd ? *w : *lineEnd;
-  if (first != 0 && settings_.filter.find(first) != std::basic_string_view<WCHAR>::npos) facts.flags |= kFiltered;
-  if (w == lineEnd || (w + 1 == lineEnd && *w == u'\r')) facts.flags |= kBlank;
-  if (start.label) facts.kind = kLabel;
-  if (start.otherCase) facts.kind = kOtherCase;
-  if (facts.kind == kCode && start.word.digits != nullptr) {
-    facts.flags |= kCarries;
-    facts.carried = ReadDecimal(start.word.digits, start.word.digitsEnd);
-  }
-  bool numbered = facts.kind == kCode && (facts.flags & kFiltered) == 0;
-  if (settings_.numbered == CTextEdit::NumberedLines::kCode) numbered = numbered && (facts.flags & kBlank) == 0;
-  if (settings_.numbered == CTextEdit::NumberedLines::kNumbered) numbered = numbered && (facts.flags & kCarries) != 0;
-  const WCHAR* rest = line;
-  if (numbered) {
-    facts.flags |= kNumbered;
-    facts.assigned = sequence_.Next();
-    rest = start.word.rest;
-    // The new word (address, digits, a space) replaces the old one.
-    const int digits = std::max(settings_.digits, DecimalLength(facts.assigned));
-    growth_ += static_cast<long long>(settings_.address.size()) + digits + 1 - (start.word.rest - w);
-  }
-
-  if (settings_.forChecker) {
-    if (start.levelBegin != nullptr && start.levelEnd != start.levelBegin &&
-        !(start.levelEnd - start.levelBegin == 1 && *start.levelBegin >= u'1' && *start.levelBegin <= u'9')) {
+    const ProgramLineStart start = ParseProgramLineStart(line, lineEnd, settings_.address, settings_.skipMark);
+    const WCHAR* const w = start.wordStart;
+    // An empty line's first character, for the filter, is its '\n' (a NUL
+    // there is no character of the line and never matches).
+    const WCHAR first = w != lineEnd ? *w : *lineEnd;
+    if (first != 0 && settings_.filter.find(first) != std::basic_string_view<WCHAR>::npos) facts.flags |= kFiltered;
+    if (w == lineEnd || (w + 1 == lineEnd && *w == u'\r')) facts.flags |= kBlank;
+    if (start.label) facts.kind = kLabel;
+    if (start.otherCase) facts.kind = kOtherCase;
+    if (facts.kind == kCode && start.word.digits != nullptr) {
+      facts.flags |= kCarries;
+      facts.carried = ReadDecimal(start.word.digits, start.word.digitsEnd);
+    }
+    bool numbered = facts.kind == kCode && (facts.flags & kFiltered) == 0;
+    if (settings_.numbered == CTextEdit::NumberedLines::kCode) numbered = numbered && (facts.flags & kBlank) == 0;
+    if (settings_.numbered == CTextEdit::NumberedLines::kNumbered) {
+      numbered = numbered && (facts.flags & kCarries) != 0;
+    }
+    const WCHAR* rest = line;
+    if (numbered) {
+      facts.flags |= kNumbered;
+      facts.assigned = sequence_.Next();
+      ++piece_.numbered;
+      ++piece_.programs.back().numbered;
+      rest = start.word.rest;
+      // The new word (address, digits, a space) replaces the old one; the
+      // digits of a number counted from the sequence's start are added by
+      // Join, once the number is known.
+      piece_.growth += static_cast<long long>(settings_.address.size()) + 1 - (start.word.rest - w);
+      if (!provisional_) {
+        if (!settings_.forChecker) piece_.growth += std::max(settings_.digits, DecimalLength(facts.assigned));
+        if (facts.assigned < 0 && piece_.firstNegative == kNowhere) piece_.firstNegative = index;
+      }
+    } else if ((facts.flags & kCarries) != 0) {
       CheckAllocation();
-      remarks_.push_back(Remark{Remark::kSkipLevel, index, static_cast<std::size_t>(line - text_),
-                                static_cast<std::size_t>(start.levelBegin - 1 - text_),
-                                static_cast<std::size_t>(start.levelEnd - text_)});
+      piece_.kept.push_back(index);
     }
-    if (start.otherCase) {
-      const WCHAR* e = w + settings_.address.size();
-      while (e != lineEnd && IsDigit(*e)) ++e;
-      CheckAllocation();
-      remarks_.push_back(Remark{Remark::kAddressCase, index, static_cast<std::size_t>(line - text_),
-                                static_cast<std::size_t>(w - text_), static_cast<std::size_t>(e - text_)});
-    }
-  }
-  lines_.push_back(facts);
 
-  if (mayJump) {
-    ReadJumps(const_cast<WCHAR*>(line), const_cast<WCHAR*>(lineEnd), rest);
-    if (m99Forms_ != 0) ReadWords(line, lineEnd);
+    if (settings_.forChecker) {
+      if (start.levelBegin != nullptr && start.levelEnd != start.levelBegin &&
+          !(start.levelEnd - start.levelBegin == 1 && *start.levelBegin >= u'1' && *start.levelBegin <= u'9')) {
+        CheckAllocation();
+        piece_.remarks.push_back(Remark{Remark::kSkipLevel, index, static_cast<std::size_t>(line - text_),
+                                        static_cast<std::size_t>(start.levelBegin - 1 - text_),
+                                        static_cast<std::size_t>(start.levelEnd - text_)});
+      }
+      if (start.otherCase) {
+        const WCHAR* e = w + settings_.address.size();
+        while (e != lineEnd && IsDigit(*e)) ++e;
+        CheckAllocation();
+        piece_.remarks.push_back(Remark{Remark::kAddressCase, index, static_cast<std::size_t>(line - text_),
+                                        static_cast<std::size_t>(w - text_), static_cast<std::size_t>(e - text_)});
+      }
+    }
+    Put(facts);
+    // A line the sieve holds back holds no jump, call, end word, remark or
+    // G10: its start was all there was to read.
+    if (!marked) return;
+
+    bool mayJump = false;
+    (void)syntax_.LineEnd(line, lineEnd, &mayJump);
+    if (mayJump) {
+      ReadJumps(line, lineEnd, rest);
+      if (m99Forms_ != 0) ReadWords(line, lineEnd);
+    }
+    if (settings_.forChecker) {
+      const bool mayHoldForm = MayHoldKnownForm(line, lineEnd);
+      if (mayHoldForm) {
+        CheckAllocation();
+        piece_.formLines.push_back(FormLine{index, static_cast<std::size_t>(line - text_)});
+      }
+      ReadRemarks(line, lineEnd, mayHoldForm);
+    }
+    // The data block begins after its G10 line.
+    if (FindFirstOf(line, lineEnd, u'L') != lineEnd && HoldsWords(line, lineEnd, "G10", "L50", "L52")) {
+      inData_ = true;
+    }
   }
-  if (settings_.forChecker) ReadRemarks(line, lineEnd);
-  // The data block begins after its G10 line.
-  if (holdsL && HoldsWords(line, lineEnd, "G10", "L50", "L52")) inData_ = true;
+
+  bool HoldsWords(const WCHAR* line, const WCHAR* lineEnd, const char* first, const char* second,
+                  const char* orSecond) const {
+    bool haveFirst = false;
+    bool haveSecond = second == nullptr;
+    LineWord word;
+    for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
+      haveFirst = haveFirst || WordIs(word, lineEnd, first);
+      if (second != nullptr) {
+        haveSecond = haveSecond || WordIs(word, lineEnd, second) || WordIs(word, lineEnd, orSecond);
+      }
+      if (haveFirst && haveSecond) return true;
+    }
+    return false;
+  }
+
+  // Whether the line holds a word of the one letter `letter` (‹Z-20.›).
+  bool HoldsAddress(const WCHAR* line, const WCHAR* lineEnd, WCHAR letter) const {
+    LineWord word;
+    for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
+      if (word.digits - word.word == 1 && *word.word == letter) return true;
+    }
+    return false;
+  }
+
+  void ReadJumps(const WCHAR* constLine, const WCHAR* constLineEnd, const WCHAR* rest) {
+    // The jump reader works on writable text (the renumbering rewrites
+    // through it); this reading only reads.
+    WCHAR* const line = const_cast<WCHAR*>(constLine);
+    WCHAR* const lineEnd = const_cast<WCHAR*>(constLineEnd);
+    // In a line that calls a subprogram (‹M98 P1000›) the P names the
+    // program, not a block to jump or return to.
+    const bool calls = HoldsWords(line, lineEnd, "M98", nullptr, nullptr);
+    // A G70 to G73 block that holds Z or R is a drilling cycle (‹G73 Z-20.
+    // R2. Q2000›), whose P and Q are no contour's blocks.
+    int drilling = -1;  // unknown until a contour form's target asks
+    LineJumps jumps(syntax_, line, lineEnd);
+    JumpTarget target;
+    const std::size_t index = next_ - 1;
+    while (jumps.Next(&target)) {
+      Jump jump;
+      jump.line = index;
+      jump.lineBegin = static_cast<std::size_t>(line - text_);
+      jump.word = static_cast<std::size_t>(target.word - text_);
+      jump.target = static_cast<std::size_t>(target.target - text_);
+      jump.targetEnd = static_cast<std::size_t>(target.targetEnd - text_);
+      jump.computed = target.computed;
+      jump.number = target.computed ? 0 : ReadDecimal(target.target, target.targetEnd);
+      jump.ret = (target.forms & m99Forms_) != 0;
+      if (calls && target.form && !target.keyword && *target.word == u'P') continue;
+      if (target.form && !target.keyword && (target.forms & ~contourForms_) == 0) {
+        if (drilling < 0) drilling = HoldsAddress(line, lineEnd, u'Z') || HoldsAddress(line, lineEnd, u'R') ? 1 : 0;
+        if (drilling == 1) continue;
+      }
+      jump.inWord = target.target < rest;
+      if (jump.computed) piece_.programs.back().computedJump = true;
+      CheckAllocation();
+      piece_.jumps.push_back(jump);
+    }
+  }
+
+  void ReadWords(const WCHAR* line, const WCHAR* lineEnd) {
+    // The end words tell a subprogram; ‹M98 P n› calls program n.
+    bool call = false;
+    LineWord word;
+    for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
+      // The first end word tells: a main program ends with M30 or M02 (local
+      // subprograms, M97 ... M99, may follow it), a subprogram with M99.
+      const bool m99 = WordIs(word, lineEnd, "M99");
+      if (m99 || WordIs(word, lineEnd, "M30") || WordIs(word, lineEnd, "M2")) {
+        Program& program = piece_.programs.back();
+        if (!program.ended) program.endsWithM99 = m99;
+        program.ended = true;
+      } else if (WordIs(word, lineEnd, "M98")) {
+        call = true;
+      }
+    }
+    if (!call) return;
+    for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
+      if (IsAddressWithDigits(word, lineEnd, u'P')) {
+        CheckAllocation();
+        piece_.calls.push_back(Call{next_ - 1, ReadDecimal(word.digits, word.digitsEnd)});
+        return;
+      }
+    }
+  }
+
+  void ReadRemarks(const WCHAR* line, const WCHAR* lineEnd, bool mayHoldForm) {
+    const std::size_t index = next_ - 1;
+    const std::size_t lineBegin = static_cast<std::size_t>(line - text_);
+    // The keyword in another case, followed by spaces and digits, outside
+    // comments.
+    // Only a line that holds the keyword's last letter in either case can
+    // hold it (found four characters a step).
+    const std::basic_string_view<WCHAR> keyword = syntax_.keyword();
+    const WCHAR last = keyword.empty() ? WCHAR(0) : keyword.back();
+    const WCHAR lower = last >= u'A' && last <= u'Z' ? static_cast<WCHAR>(last - u'A' + u'a') : last;
+    const bool hasCase = lower != last || (last >= u'a' && last <= u'z');
+    if (hasCase && FindFirstOf(line, lineEnd, lower, AsciiUpper(last)) != lineEnd) {
+      for (const WCHAR* p = line; static_cast<std::size_t>(lineEnd - p) >= keyword.size(); ++p) {
+        if (*p == syntax_.commentStart()) {
+          p = syntax_.SkipComment(p, lineEnd) - 1;
+          continue;
+        }
+        bool folded = true;
+        bool exact = true;
+        for (std::size_t i = 0; i < keyword.size() && folded; ++i) {
+          folded = AsciiUpper(p[i]) == AsciiUpper(keyword[i]);
+          exact = exact && p[i] == keyword[i];
+        }
+        if (!folded || exact) continue;
+        const WCHAR* d = SkipBlanks(p + keyword.size(), lineEnd);
+        const WCHAR* e = d;
+        while (e != lineEnd && IsDigit(*e)) ++e;
+        if (e == d) continue;
+        CheckAllocation();
+        piece_.remarks.push_back(Remark{Remark::kKeywordCase, index, lineBegin, static_cast<std::size_t>(p - text_),
+                                        static_cast<std::size_t>(e - text_)});
+        break;
+      }
+    }
+    // A known jump form that is not declared: its block word, then its
+    // addresses with plain digits in the same line. Only a line with an M or
+    // G followed by (zeros and) 97, 99 or 70 to 73 may hold one.
+    if (!mayHoldForm) return;
+    const std::vector<KnownForm>& known = KnownForms();
+    const std::vector<CTextEdit::JumpForm>& declared = syntax_.forms();
+    LineWord word;
+    for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
+      for (std::size_t f = 0; f < known.size(); ++f) {
+        if (!WordIs(word, lineEnd, known[f].blockWord)) continue;
+        bool isDeclared = false;
+        for (const CTextEdit::JumpForm& form : declared) {
+          if (form.letters.size() == 1 && form.letters[0] == static_cast<WCHAR>(known[f].blockWord[0]) &&
+              form.number == ReadDecimal(word.digits, word.digitsEnd) &&
+              form.addresses.find(static_cast<WCHAR>(known[f].addresses[0])) != std::basic_string<WCHAR>::npos) {
+            isDeclared = true;
+          }
+        }
+        if (isDeclared) continue;
+        // Its targets, and for a contour the words that make it drilling.
+        const WCHAR* targetBegin = nullptr;
+        const WCHAR* targetEnd = nullptr;
+        int values[2] = {0, 0};
+        bool found[2] = {false, false};
+        LineWord other;
+        for (const WCHAR* c = line; syntax_.NextWord(&c, line, lineEnd, &other);) {
+          for (int a = 0; known[f].addresses[a] != 0; ++a) {
+            if (found[a] || !IsAddressWithDigits(other, lineEnd, static_cast<WCHAR>(known[f].addresses[a]))) continue;
+            found[a] = true;
+            values[a] = ReadDecimal(other.digits, other.digitsEnd);
+            if (targetBegin == nullptr) targetBegin = other.word;
+            targetEnd = std::max(targetEnd == nullptr ? other.digitsEnd : targetEnd, other.digitsEnd);
+          }
+        }
+        const bool complete = known[f].contour ? found[0] && found[1] && !HoldsAddress(line, lineEnd, u'Z') &&
+                                                     !HoldsAddress(line, lineEnd, u'R')
+                                               : found[0];
+        if (!complete) continue;
+        CheckAllocation();
+        // Quoted from the first of the block word and its targets to the last.
+        const WCHAR* const quoteBegin = std::min(word.word, targetBegin);
+        const WCHAR* const quoteEnd = std::max(word.digitsEnd, targetEnd);
+        Remark remark{Remark::kUndeclaredForm, index, lineBegin, static_cast<std::size_t>(quoteBegin - text_),
+                      static_cast<std::size_t>(quoteEnd - text_)};
+        remark.form = static_cast<int>(f);
+        remark.number = values[0];
+        remark.second = values[1];
+        piece_.remarks.push_back(remark);
+      }
+    }
+  }
+
+  const WCHAR* const text_;
+  const JumpSyntax& syntax_;
+  const ReadingSettings& settings_;
+  Piece& piece_;
+  FormSet m99Forms_ = 0;
+  FormSet contourForms_ = 0;  // G70 to G73
+  NumberSequence sequence_;
+  // The numbers given so far are counted from the sequence's start, not
+  // yet from the program's (a piece's lines before its first program line).
+  bool provisional_;
+  std::size_t next_;  // the index in the text of the next line
+  bool inData_;
+};
+
+ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_t lines, const JumpSyntax& syntax,
+                               const ReadingSettings& settings)
+    : text_(text), textEnd_(text + length), syntax_(&syntax), settings_(settings) {
+  const std::size_t testSize = g_testPieceSize.load(std::memory_order_relaxed);
+  const std::size_t leastPiece = testSize != 0 ? testSize : kLeastPiece;
+  const std::size_t piecedText = testSize != 0 ? testSize : kPiecedText;
+  std::vector<Piece> pieces;
+  CheckAllocation();
+  if (length < piecedText || length / leastPiece < 2) {
+    lines_.reserve(lines);
+    pieces.resize(1);
+    pieces[0].begin = text;
+    pieces[0].end = textEnd_;
+    pieces[0].grow = &lines_;
+  } else {
+    // Cut where a line begins near each share of the text; a share that
+    // holds no line begin of its own joins the one before.
+    const std::size_t count = std::min(kMostPieces, length / leastPiece);
+    const WCHAR* begin = text;
+    const auto cut = [&pieces, &begin](const WCHAR* end) {
+      Piece piece;
+      piece.begin = begin;
+      piece.end = end;
+      pieces.push_back(std::move(piece));
+      begin = end;
+    };
+    for (std::size_t i = 1; i < count; ++i) {
+      const WCHAR* const share = text + length / count * i;
+      if (share < begin) continue;
+      const WCHAR* const lineEnd = FindLineEnd(share, textEnd_);
+      if (lineEnd == textEnd_) break;
+      cut(lineEnd + 1);
+    }
+    if (begin != textEnd_) cut(textEnd_);
+    // Each piece's lines, counted on the piece's own core, place its lines
+    // in the one table.
+    ForEachPiece(pieces.size(), [&pieces, this](std::size_t i) {
+      Piece& piece = pieces[i];
+      piece.lineCount = CountLineEnds(piece.begin, piece.end);
+      if (piece.end == textEnd_ && piece.begin != piece.end && piece.end[-1] != u'\n') ++piece.lineCount;
+    });
+    std::size_t total = 0;
+    for (Piece& piece : pieces) {
+      piece.firstLine = total;
+      total += piece.lineCount;
+    }
+    lines_.resize(total);
+    for (Piece& piece : pieces) piece.slice = lines_.data() + piece.firstLine;
+  }
+  ReadPieces(pieces);
+  Join(pieces);
 }
 
-void ProgramReading::ReadJumps(WCHAR* line, WCHAR* lineEnd, const WCHAR* rest) {
-  // In a line that calls a subprogram (‹M98 P1000›) the P names the
-  // program, not a block to jump or return to.
-  const bool calls = HoldsWords(line, lineEnd, "M98", nullptr, nullptr);
-  // A G70 to G73 block that holds Z or R is a drilling cycle (‹G73 Z-20.
-  // R2. Q2000›), whose P and Q are no contour's blocks.
-  int drilling = -1;  // unknown until a contour form's target asks
-  LineJumps jumps(syntax_, line, lineEnd);
-  JumpTarget target;
-  const std::size_t index = lines_.size() - 1;
-  while (jumps.Next(&target)) {
-    Jump jump;
-    jump.line = index;
-    jump.lineBegin = static_cast<std::size_t>(line - text_);
-    jump.word = static_cast<std::size_t>(target.word - text_);
-    jump.target = static_cast<std::size_t>(target.target - text_);
-    jump.targetEnd = static_cast<std::size_t>(target.targetEnd - text_);
-    jump.computed = target.computed;
-    jump.number = target.computed ? 0 : ReadDecimal(target.target, target.targetEnd);
-    jump.ret = (target.forms & m99Forms_) != 0;
-    if (calls && target.form && !target.keyword && *target.word == u'P') continue;
-    if (target.form && !target.keyword && (target.forms & ~contourForms_) == 0) {
-      if (drilling < 0) drilling = HoldsAddress(line, lineEnd, u'Z') || HoldsAddress(line, lineEnd, u'R') ? 1 : 0;
-      if (drilling == 1) continue;
+ProgramReading::~ProgramReading() = default;
+
+void ProgramReading::ReadPieces(std::vector<Piece>& pieces) {
+  const LineSieve sieve = SieveFor(*syntax_, settings_, ReturnForms(syntax_->forms()) != 0);
+  const auto read = [&](Piece& piece, bool counted) {
+    PieceReader reader(*this, piece, counted);
+    reader.Read(sieve);
+  };
+  ForEachPiece(pieces.size(), [&](std::size_t i) { read(pieces[i], i == 0); });
+  // Each piece after the first was read as beginning outside programmable
+  // data; one that begins inside (its G10 L50 stands in an earlier piece,
+  // its G11 not before it) is read again so.
+  bool inData = false;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    Piece& piece = pieces[i];
+    if (piece.inData != inData) {
+      Piece again;
+      again.begin = piece.begin;
+      again.end = piece.end;
+      again.firstLine = piece.firstLine;
+      again.lineCount = piece.lineCount;
+      again.inData = inData;
+      again.grow = piece.grow;
+      again.slice = piece.slice;
+      if (again.grow != nullptr) again.grow->clear();
+      piece = std::move(again);
+      read(piece, i == 0);
     }
-    jump.inWord = target.target < rest;
-    if (jump.computed) programs_.back().computedJump = true;
+    inData = piece.inDataAtEnd;
+  }
+}
+
+void ProgramReading::Join(std::vector<Piece>& pieces) {
+  Piece& first = pieces.front();
+  programs_ = std::move(first.programs);
+  jumps_ = std::move(first.jumps);
+  remarks_ = std::move(first.remarks);
+  calls_ = std::move(first.calls);
+  kept_ = std::move(first.kept);
+  formLines_ = std::move(first.formLines);
+  readGrowth_ = first.growth;
+  firstNegative_ = first.firstNegative;
+  if (pieces.size() > 1) {
+    // Where each later piece's programs go, and how many numbers the
+    // sequence had given before it.
+    struct Place {
+      std::uint32_t runsOn = 0;  // the program its program 0 continues
+      std::uint32_t base = 0;    // the index of its program 1
+      long long before = 0;      // the numbers given since the sequence began
+    };
+    std::vector<Place> places(pieces.size());
+    const bool across = settings_.acrossPrograms;
+    long long given = static_cast<long long>(across ? first.numbered : programs_.back().numbered);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      Piece& piece = pieces[i];
+      Program& last = programs_.back();
+      const Program& runsOn = piece.programs.front();
+      if (!last.ended && runsOn.ended) {
+        last.ended = true;
+        last.endsWithM99 = runsOn.endsWithM99;
+      }
+      last.computedJump = last.computedJump || runsOn.computedJump;
+      last.numbered += runsOn.numbered;
+      if (piece.programs.size() > 1) last.endLine = runsOn.endLine;
+      places[i] =
+          Place{static_cast<std::uint32_t>(programs_.size() - 1), static_cast<std::uint32_t>(programs_.size()), given};
+      CheckAllocation();
+      programs_.insert(programs_.end(), piece.programs.begin() + 1, piece.programs.end());
+      jumps_.insert(jumps_.end(), piece.jumps.begin(), piece.jumps.end());
+      remarks_.insert(remarks_.end(), piece.remarks.begin(), piece.remarks.end());
+      calls_.insert(calls_.end(), piece.calls.begin(), piece.calls.end());
+      kept_.insert(kept_.end(), piece.kept.begin(), piece.kept.end());
+      formLines_.insert(formLines_.end(), piece.formLines.begin(), piece.formLines.end());
+      readGrowth_ += piece.growth;
+      if (across) {
+        given += static_cast<long long>(piece.numbered);
+      } else if (piece.programs.size() > 1) {
+        given = static_cast<long long>(piece.programs.back().numbered);
+      } else {
+        given += static_cast<long long>(runsOn.numbered);
+      }
+    }
+    // The lines of each later piece: their programs in the text, and the
+    // numbers counted from the sequence's start moved on by those given
+    // before the piece.
+    const SequenceCycle cycle(settings_.start, settings_.step, settings_.max);
+    ForEachPiece(pieces.size() - 1, [&](std::size_t k) {
+      Piece& piece = pieces[k + 1];
+      const Place& place = places[k + 1];
+      long long index = place.before;
+      Line* const lines = lines_.data() + piece.firstLine;
+      for (std::size_t i = 0; i < piece.lineCount; ++i) {
+        Line& line = lines[i];
+        const bool runsOn = line.program == 0;
+        line.program = runsOn ? place.runsOn : place.base + line.program - 1;
+        if ((line.flags & kNumbered) == 0 || !(runsOn || across)) continue;
+        line.assigned = NumberAt(settings_, cycle, index++);
+        if (!settings_.forChecker) piece.lateGrowth += std::max(settings_.digits, DecimalLength(line.assigned));
+        if (line.assigned < 0 && piece.firstNegative > piece.firstLine + i) piece.firstNegative = piece.firstLine + i;
+      }
+    });
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      readGrowth_ += pieces[i].lateGrowth;
+      firstNegative_ = std::min(firstNegative_, pieces[i].firstNegative);
+    }
+  }
+  programs_.back().endLine = lines_.size();
+}
+
+void ProgramReading::Redeclare(const JumpSyntax& syntax) {
+  syntax_ = &syntax;
+  if (formLines_.empty()) return;  // no line may hold a known block word: nothing reads otherwise
+  // The words of each such line, read again with the new forms, take the
+  // place of what they gave before: its jumps, and its remarks but those
+  // of its start (a block-skip level, the address in another case), which
+  // come first.
+  Piece again;
+  again.begin = text_;
+  again.end = textEnd_;
+  PieceReader reader(*this, again, true);
+  std::vector<Jump> jumps;
+  std::vector<Remark> remarks;
+  CheckAllocation();
+  jumps.reserve(jumps_.size());
+  remarks.reserve(remarks_.size());
+  std::size_t j = 0;
+  std::size_t r = 0;
+  for (const FormLine& formLine : formLines_) {
+    const std::size_t line = formLine.line;
+    for (; j < jumps_.size() && jumps_[j].line < line; ++j) jumps.push_back(jumps_[j]);
+    for (; j < jumps_.size() && jumps_[j].line == line; ++j) {
+    }
+    for (; r < remarks_.size() && remarks_[r].line < line; ++r) remarks.push_back(remarks_[r]);
+    for (; r < remarks_.size() && remarks_[r].line == line; ++r) {
+      if (remarks_[r].kind == Remark::kSkipLevel || remarks_[r].kind == Remark::kAddressCase) {
+        remarks.push_back(remarks_[r]);
+      }
+    }
+    again.jumps.clear();
+    again.remarks.clear();
+    reader.ReadWordsAgain(line, text_ + formLine.begin, lines_[line]);
     CheckAllocation();
-    jumps_.push_back(jump);
+    jumps.insert(jumps.end(), again.jumps.begin(), again.jumps.end());
+    remarks.insert(remarks.end(), again.remarks.begin(), again.remarks.end());
   }
-}
-
-bool ProgramReading::HoldsAddress(const WCHAR* line, const WCHAR* lineEnd, WCHAR letter) const {
-  LineWord word;
-  for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
-    if (word.digits - word.word == 1 && *word.word == letter) return true;
-  }
-  return false;
-}
-
-void ProgramReading::ReadWords(const WCHAR* line, const WCHAR* lineEnd) {
-  // The end words tell a subprogram; ‹M98 P n› calls program n.
-  bool call = false;
-  LineWord word;
-  for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
-    // The first end word tells: a main program ends with M30 or M02 (local
-    // subprograms, M97 ... M99, may follow it), a subprogram with M99.
-    const bool m99 = WordIs(word, lineEnd, "M99");
-    if (m99 || WordIs(word, lineEnd, "M30") || WordIs(word, lineEnd, "M2")) {
-      Program& program = programs_.back();
-      if (!program.ended) program.endsWithM99 = m99;
-      program.ended = true;
-    } else if (WordIs(word, lineEnd, "M98")) {
-      call = true;
-    }
-  }
-  if (!call) return;
-  for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
-    if (IsAddressWithDigits(word, lineEnd, u'P')) {
-      CheckAllocation();
-      calls_.push_back(Call{lines_.size() - 1, ReadDecimal(word.digits, word.digitsEnd)});
-      return;
-    }
-  }
-}
-
-void ProgramReading::ReadRemarks(const WCHAR* line, const WCHAR* lineEnd) {
-  const std::size_t index = lines_.size() - 1;
-  const std::size_t lineBegin = static_cast<std::size_t>(line - text_);
-  // The keyword in another case, followed by spaces and digits, outside
-  // comments.
-  // Only a line that holds the keyword's last letter in either case can
-  // hold it (found four characters a step).
-  const std::basic_string_view<WCHAR> keyword = syntax_.keyword();
-  const WCHAR last = keyword.empty() ? WCHAR(0) : keyword.back();
-  const WCHAR lower = last >= u'A' && last <= u'Z' ? static_cast<WCHAR>(last - u'A' + u'a') : last;
-  const bool hasCase = lower != last || (last >= u'a' && last <= u'z');
-  if (hasCase && FindFirstOf(line, lineEnd, lower, AsciiUpper(last)) != lineEnd) {
-    for (const WCHAR* p = line; static_cast<std::size_t>(lineEnd - p) >= keyword.size(); ++p) {
-      if (*p == syntax_.commentStart()) {
-        p = syntax_.SkipComment(p, lineEnd) - 1;
-        continue;
-      }
-      bool folded = true;
-      bool exact = true;
-      for (std::size_t i = 0; i < keyword.size() && folded; ++i) {
-        folded = AsciiUpper(p[i]) == AsciiUpper(keyword[i]);
-        exact = exact && p[i] == keyword[i];
-      }
-      if (!folded || exact) continue;
-      const WCHAR* d = SkipBlanks(p + keyword.size(), lineEnd);
-      const WCHAR* e = d;
-      while (e != lineEnd && IsDigit(*e)) ++e;
-      if (e == d) continue;
-      CheckAllocation();
-      remarks_.push_back(Remark{Remark::kKeywordCase, index, lineBegin, static_cast<std::size_t>(p - text_),
-                                static_cast<std::size_t>(e - text_)});
-      break;
-    }
-  }
-  // A known jump form that is not declared: its block word, then its
-  // addresses with plain digits in the same line. Only a line with an M or
-  // G followed by (zeros and) 97, 99 or 70 to 73 may hold one.
-  if (!MayHoldKnownForm(line, lineEnd)) return;
-  const std::vector<KnownForm>& known = KnownForms();
-  const std::vector<CTextEdit::JumpForm>& declared = syntax_.forms();
-  LineWord word;
-  for (const WCHAR* cursor = line; syntax_.NextWord(&cursor, line, lineEnd, &word);) {
-    for (std::size_t f = 0; f < known.size(); ++f) {
-      if (!WordIs(word, lineEnd, known[f].blockWord)) continue;
-      bool isDeclared = false;
-      for (const CTextEdit::JumpForm& form : declared) {
-        if (form.letters.size() == 1 && form.letters[0] == static_cast<WCHAR>(known[f].blockWord[0]) &&
-            form.number == ReadDecimal(word.digits, word.digitsEnd) &&
-            form.addresses.find(static_cast<WCHAR>(known[f].addresses[0])) != std::basic_string<WCHAR>::npos) {
-          isDeclared = true;
-        }
-      }
-      if (isDeclared) continue;
-      // Its targets, and for a contour the words that make it drilling.
-      const WCHAR* targetBegin = nullptr;
-      const WCHAR* targetEnd = nullptr;
-      int values[2] = {0, 0};
-      bool found[2] = {false, false};
-      LineWord other;
-      for (const WCHAR* c = line; syntax_.NextWord(&c, line, lineEnd, &other);) {
-        for (int a = 0; known[f].addresses[a] != 0; ++a) {
-          if (found[a] || !IsAddressWithDigits(other, lineEnd, static_cast<WCHAR>(known[f].addresses[a]))) continue;
-          found[a] = true;
-          values[a] = ReadDecimal(other.digits, other.digitsEnd);
-          if (targetBegin == nullptr) targetBegin = other.word;
-          targetEnd = std::max(targetEnd == nullptr ? other.digitsEnd : targetEnd, other.digitsEnd);
-        }
-      }
-      const bool complete = known[f].contour ? found[0] && found[1] && !HoldsAddress(line, lineEnd, u'Z') &&
-                                                   !HoldsAddress(line, lineEnd, u'R')
-                                             : found[0];
-      if (!complete) continue;
-      CheckAllocation();
-      // Quoted from the first of the block word and its targets to the last.
-      const WCHAR* const quoteBegin = std::min(word.word, targetBegin);
-      const WCHAR* const quoteEnd = std::max(word.digitsEnd, targetEnd);
-      Remark remark{Remark::kUndeclaredForm, index, lineBegin, static_cast<std::size_t>(quoteBegin - text_),
-                    static_cast<std::size_t>(quoteEnd - text_)};
-      remark.form = static_cast<int>(f);
-      remark.number = values[0];
-      remark.second = values[1];
-      remarks_.push_back(remark);
-    }
+  CheckAllocation();
+  jumps.insert(jumps.end(), jumps_.begin() + static_cast<std::ptrdiff_t>(j), jumps_.end());
+  remarks.insert(remarks.end(), remarks_.begin() + static_cast<std::ptrdiff_t>(r), remarks_.end());
+  jumps_ = std::move(jumps);
+  remarks_ = std::move(remarks);
+  for (Program& program : programs_) program.computedJump = false;
+  for (const Jump& jump : jumps_) {
+    if (jump.computed) programs_[lines_[jump.line].program].computedJump = true;
   }
 }
 
@@ -447,6 +887,14 @@ std::vector<std::size_t> ProgramReading::Carriers(std::uint32_t program, int num
 }
 
 void ProgramReading::Resolve() {
+  // Once more after Redeclare: what the last one marked and added goes.
+  if (resolved_) {
+    for (Line& line : lines_) line.flags = static_cast<std::uint8_t>(line.flags & ~kTargeted);
+    for (Program& program : programs_) program.called = false;
+    carriers_.clear();
+  }
+  resolved_ = true;
+  growth_ = readGrowth_;
   // The numbers that jumps (and the checker's undeclared forms) name, and
   // the lines of each program that carry one of them.
   std::vector<int> targets;
@@ -463,10 +911,11 @@ void ProgramReading::Resolve() {
   std::sort(targets.begin(), targets.end());
   targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
   if (!targets.empty()) {
+    std::size_t finger = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       const Line& line = lines_[i];
       if ((line.flags & kCarries) == 0 || line.carried < targets.front() || line.carried > targets.back()) continue;
-      if (!std::binary_search(targets.begin(), targets.end(), line.carried)) continue;
+      if (!ContainsNear(targets, line.carried, &finger)) continue;
       CheckAllocation();
       carriers_.push_back(Carrier{line.program, line.carried, i});
     }
@@ -498,6 +947,7 @@ void ProgramReading::Resolve() {
     if (jump.computed) continue;
     const std::uint32_t program = lines_[jump.line].program;
     jump.local = Search(program, jump.number, jump.line);
+    jump.caller = Jump::kNoCaller;
     const Program& own = programs_[program];
     if (!jump.ret || !(own.called || own.endsWithM99)) {
       jump.landing = jump.local;
@@ -538,3 +988,9 @@ void ProgramReading::Resolve() {
 }
 
 }  // namespace brenlo::lineno
+
+namespace brenlo::testing {
+
+void SetReadingPieceSize(std::size_t chars) { lineno::g_testPieceSize.store(chars, std::memory_order_relaxed); }
+
+}  // namespace brenlo::testing

@@ -6,13 +6,27 @@
 // new number, where every jump stands and which line it lands on.
 //
 // One pass over the text records a few facts per line (no allocation per
-// line: the vectors are reserved from the measured line count) and every
-// jump with its place in the text; Resolve then sends every jump to its
-// line as the control searches for it. The writers copy the text once more
-// with those facts; the checker turns them into findings.
+// line: the line facts are sized from the line count) and every jump with
+// its place in the text; Resolve then sends every jump to its line as the
+// control searches for it. The writers copy the text once more with those
+// facts; the checker turns them into findings.
+//
+// Most lines of a program hold nothing but their start and some words: the
+// line sieve (line_sieve.h) lets through only the lines that may hold a
+// jump, a call, an end word, the start of programmable data or a remark of
+// the checker, and only those are read word by word; of every other line
+// the start is read. A large text is read in pieces of whole lines, on
+// several cores where the library's budget has helpers (engine/parallel.h):
+// each piece is read as if a program ran on into it from before, and the
+// pieces are then joined in text order (program indexes, the running
+// numbers of a program cut by a piece's start, a block of programmable data
+// that runs on into a piece), so the reading is the one a single pass
+// gives, line for line and jump for jump.
 //
 // A value type over the caller's text and settings, which must outlive it
-// unchanged. Used by one thread at a time. Throws std::bad_alloc.
+// unchanged. Used by one thread at a time (its pieces are its own).
+// Throws std::bad_alloc, and OperationCancelled when settings.cancel says
+// so.
 #ifndef BRENLO_LINENO_PROGRAM_READING_H_
 #define BRENLO_LINENO_PROGRAM_READING_H_
 
@@ -132,7 +146,8 @@ class ProgramReading {
     bool endsWithM99 = false;   // its first end word (M02, M30, M99) is M99
     bool ended = false;         // an end word was seen
     bool computedJump = false;  // a jump of it computes its target
-    bool called = false;        // ‹M98 P<number>› stands somewhere in the text
+    bool called = false;        // ‹M98 P<number>› stands somewhere in the text (Resolve)
+    std::size_t numbered = 0;   // its lines that a renumbering numbers
   };
 
   // A subprogram call, ‹M98 P n›.
@@ -167,16 +182,32 @@ class ProgramReading {
   };
   static const std::vector<KnownForm>& KnownForms();
 
-  // Reads `text` (NUL-terminated, its NUL at text + length). Throws
-  // OperationCancelled when settings.cancel says so.
+  // Reads `text` (NUL-terminated, its NUL at text + length, `lines` lines
+  // as MeasureText counts them).
   // REQUIRES: `syntax` reads comments (the program-aware jump syntax) and
   // outlives this.
   ProgramReading(const WCHAR* text, std::size_t length, std::size_t lines, const JumpSyntax& syntax,
                  const ReadingSettings& settings);
+  ~ProgramReading();
+  ProgramReading(const ProgramReading&) = delete;
+  ProgramReading& operator=(const ProgramReading&) = delete;
 
   // Sends every jump to its line (Jump::landing) and marks the lines that
-  // followed jumps land on (kTargeted). Call once, after construction.
+  // followed jumps land on (kTargeted). Call after construction, and again
+  // after Redeclare.
   void Resolve();
+
+  // Reads the text again as `syntax` (the same settings but other jump
+  // forms) reads it, as far as the forms change it: the jumps and the
+  // checker's remarks of every line that may hold a block word of a known
+  // form (MayHoldKnownForm), which are the only lines where declaring a
+  // known form can change what is read. The facts of the lines stay, and
+  // so do the calls and end words (an M99 form is declared in both
+  // syntaxes). Then call Resolve.
+  // REQUIRES: settings.forChecker; `syntax` reads comments, declares M99 P
+  // as the reading's own syntax does, differs from it only in known forms,
+  // and outlives this.
+  void Redeclare(const JumpSyntax& syntax);
 
   const std::vector<Line>& lines() const { return lines_; }
   const std::vector<Jump>& jumps() const { return jumps_; }
@@ -190,7 +221,15 @@ class ProgramReading {
   // none does. Valid after Resolve, for the numbers that jumps name.
   std::vector<std::size_t> Carriers(std::uint32_t program, int number) const;
 
+  // The lines that carry a number and get none from a renumbering
+  // (kCarries without kNumbered), ascending.
+  const std::vector<std::size_t>& keptLines() const { return kept_; }
+  // The first line that a renumbering gives a number below 0, or kNowhere.
+  std::size_t firstNegative() const { return firstNegative_; }
+
  private:
+  struct Piece;
+  class PieceReader;
   struct Carrier {
     std::uint32_t program;
     int number;
@@ -200,41 +239,47 @@ class ProgramReading {
     }
   };
 
-  void ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool mayJump);
-  void ReadJumps(WCHAR* line, WCHAR* lineEnd, const WCHAR* rest);
-  void BeginProgram(std::size_t line, bool hasNumber, int number);
-  bool HoldsWords(const WCHAR* line, const WCHAR* lineEnd, const char* first, const char* second,
-                  const char* orSecond) const;
-  void ReadWords(const WCHAR* line, const WCHAR* lineEnd);
-  // Whether the line holds a word of the one letter `letter` (‹Z-20.›).
-  bool HoldsAddress(const WCHAR* line, const WCHAR* lineEnd, WCHAR letter) const;
-  void ReadRemarks(const WCHAR* line, const WCHAR* lineEnd);
+  // Reads the pieces, in text order, into the reading.
+  void ReadPieces(std::vector<Piece>& pieces);
+  // Joins the pieces, read each on its own, into one reading.
+  void Join(std::vector<Piece>& pieces);
   // The landing of `number` in `program` searched from the line after
   // `from` on, then from the program's start; kNowhere when none carries it.
   std::size_t Search(std::uint32_t program, int number, std::size_t from) const;
 
   const WCHAR* text_;
   const WCHAR* textEnd_;
-  const JumpSyntax& syntax_;
+  const JumpSyntax* syntax_;
   const ReadingSettings& settings_;
-  LineStartSyntax lineStart_;
   std::vector<Line> lines_;
   std::vector<Jump> jumps_;
   std::vector<Program> programs_;
   std::vector<Call> calls_;
   std::vector<Remark> remarks_;
+  std::vector<std::size_t> kept_;
+  // The lines read word by word that may hold a block word of a known form
+  // (for Redeclare), ascending, with the offset of each in the text.
+  struct FormLine {
+    std::size_t line;
+    std::size_t begin;
+  };
+  std::vector<FormLine> formLines_;
+  std::size_t firstNegative_ = kNowhere;
   std::vector<Carrier> carriers_;  // the carriers of jump targets, sorted (Resolve)
-  bool inData_ = false;
-  FormSet m99Forms_ = 0;
-  FormSet contourForms_ = 0;  // G70 to G73
-  // The next 'L' of the text at or after the current line, so that the test
-  // for a G10 L50 line costs one scan of the text in all.
-  const WCHAR* nextL_ = nullptr;
-  // The running numbers, and what renumbering adds in all.
-  NumberSequence sequence_;
+  // What renumbering adds in all: the reading's part, and Resolve's.
+  long long readGrowth_ = 0;
   long long growth_ = 0;
+  bool resolved_ = false;
 };
 
 }  // namespace brenlo::lineno
+
+namespace brenlo::testing {
+// Test hook: from now on a text of `chars` characters or more is read in
+// pieces of at least `chars` characters (at most 32 of them), so that the
+// joining of pieces can be tried on small texts; 0 restores the library's
+// own sizes. Process-wide; for the Linux test programs.
+BRENLO_TESTING_API void SetReadingPieceSize(std::size_t chars);
+}  // namespace brenlo::testing
 
 #endif  // BRENLO_LINENO_PROGRAM_READING_H_
