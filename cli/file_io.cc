@@ -71,6 +71,10 @@ void InputFile::Close() {
 
 std::size_t MemoryNeeded(std::size_t size) { return size > kUnlimited / 4 ? kUnlimited : 4 * size; }
 
+std::size_t MemoryFor(std::size_t sizeHint) {
+  return sizeHint != 0 && sizeHint < kSmallInput ? MemoryNeeded(sizeHint) : MemoryAvailable();
+}
+
 Status ReadAll(const InputFile& file, std::size_t sizeHint, std::size_t budget, InputBytes* out) {
   out->offset = 0;
   out->size = 0;

@@ -136,19 +136,6 @@ std::size_t CountLineEnds(const char16_t* text, std::size_t length) {
   return n;
 }
 
-// Fills operation->detected with the jump forms the program shows.
-Status DetectForms(const char16_t* text, OperationSettings* operation) {
-  try {
-    CTextEdit edit;
-    ApplyLineNumberSettings(edit, *operation);
-    operation->detected = edit.DetectControlForms(ToLibrary(text));
-  } catch (const std::bad_alloc&) {
-    return Status::Error(
-        "there was not enough memory to read its jumps; the file was left as it was. Free some memory and try again");
-  }
-  return Status::Ok();
-}
-
 }  // namespace
 
 std::string DisplayName(const std::string& input) { return input == "-" ? "standard input" : input; }
@@ -174,7 +161,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   }
 
   InputBytes bytes;
-  result.status = ReadAll(file, size, MemoryAvailable(), &bytes);
+  result.status = ReadAll(file, size, MemoryFor(size), &bytes);
   file.Close();
   if (!result.status.ok()) {
     result.fileError = true;
@@ -198,26 +185,35 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   if (lone.any()) text.lineEnds = CountLineEnds(text.text, text.length);
 
   const Operation op = settings.operation.operation;
-  // --control auto: the forms this program shows.
   OperationSettings operation = settings.operation;
+  const Severity severity = op == Operation::kCheck ? Severity::kNone
+                            : settings.strict       ? Severity::kStrict
+                                                    : Severity::kOperation;
+  // --control auto: the forms this program shows, and its findings once
+  // they are declared, from one reading.
+  std::optional<JumpReport> checked;
   if (ChecksJumps(op) && operation.control == Control::kAuto) {
-    result.status = DetectForms(text.text, &operation);
+    checked.emplace();
+    result.status = DetectAndCheckJumpsOf(&operation, text.text, FindingFileName(input), severity, &*checked);
     if (!result.status.ok()) return result;
   }
   if (op == Operation::kCheck) {
-    JumpReport report;
-    result.status = CheckJumpsOf(operation, text.text, FindingFileName(input), Severity::kNone, &report);
-    result.report = std::move(report.text);
-    result.findings = report.findings > 0;
+    if (!checked) {
+      checked.emplace();
+      result.status = CheckJumpsOf(operation, text.text, FindingFileName(input), severity, &*checked);
+    }
+    result.report = std::move(checked->text);
+    result.findings = checked->findings > 0;
     return result;
   }
   // Renumber, delete-numbers and comment (program-aware): their findings are
-  // checked while they run.
+  // checked while they run, unless they came with the forms.
   std::optional<BackgroundCheck> check;
   const bool checksComments = op == Operation::kComment && !operation.literal;
-  if (ChecksJumps(op) || checksComments) {
-    check.emplace(operation, text.text, text.length, FindingFileName(input),
-                  settings.strict ? Severity::kStrict : Severity::kOperation);
+  if (checked) {
+    check.emplace(std::move(*checked));
+  } else if (ChecksJumps(op) || checksComments) {
+    check.emplace(operation, text.text, text.length, FindingFileName(input), severity);
   }
 
   const std::size_t lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
@@ -238,8 +234,8 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   if (check) {
     // Done by now when a result came; otherwise the check still reads the
     // input, which must outlive it.
-    const Status checked = check->Wait();
-    if (checked.ok()) result.diagnostics = std::move(check->report().text);
+    const Status waited = check->Wait();
+    if (waited.ok()) result.diagnostics = std::move(check->report().text);
     check.reset();
   }
   if (!result.status.ok()) {

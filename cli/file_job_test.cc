@@ -39,8 +39,6 @@ TEST(FileJobTest, StorageRunningOutLeavesTheFileAsItWas) {
   const std::string noCheck =
       "there was not enough memory to check its jumps; the file was left as it was. Free some "
       "memory and try again";
-  const std::string noForms =
-      "there was not enough memory to read its jumps; the file was left as it was. Free some memory and try again";
   const test::TestFolder folder;
   ASSERT_FALSE(folder.path().empty());
   const std::string file = folder.Path("prog.nc");
@@ -76,9 +74,8 @@ TEST(FileJobTest, StorageRunningOutLeavesTheFileAsItWas) {
         EXPECT_FALSE(result.status.ok());
         // The check runs beside the worker, so either may be the one that
         // runs out.
-        EXPECT_TRUE(
-            result.status.message() == noResult ||
-            (ChecksJumps(c.operation) && (result.status.message() == noCheck || result.status.message() == noForms)))
+        EXPECT_TRUE(result.status.message() == noResult ||
+                    (ChecksJumps(c.operation) && result.status.message() == noCheck))
             << result.status.message();
         EXPECT_EQ(folder.Read("prog.nc"), input);
       }

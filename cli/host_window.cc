@@ -103,6 +103,12 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::si
   CTextEdit& edit = *last_;
   edit.SetHWnd(window_.hwnd());
   edit.SetFailureNotice(true);
+  // The worker runs on this thread, which would only wait for it: no thread
+  // to start and no message to carry between threads, for every file of a
+  // batch. NormalMode posts a tick for every token, which would pile up in
+  // the queue until the run ends: it keeps its own thread, drained by the
+  // pump as it runs.
+  edit.SetWorkerOnCaller(s.operation != Operation::kTab);
   run_ = Current{};
   run_.sink = &sink;
   if (SendsProgress(s.operation)) run_.progress = progress;
@@ -115,8 +121,8 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::si
   } catch (const std::bad_alloc&) {
     code = -1;  // a synchronous operation ran out of storage and sent nothing
   }
-  // A worker sends its result or the failure notice; when no thread could
-  // start, the notice came during the call already.
+  // A worker sends its result or the failure notice; on this thread, or
+  // when no thread could start, it came during the call already.
   if (code == 0 && RunsOnWorker(s.operation)) window_.PumpUntil(run_.done);
   // Ticks that a worker posted before its result wait behind it; drop them
   // now, so that they cannot reach the next run.

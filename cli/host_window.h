@@ -22,6 +22,9 @@
 //     a call that returns -1 or throws std::bad_alloc sent none (storage
 //     exhausted). `space` uses AddSpaceChar_NOMT, the same spacing worker run
 //     on this thread, which sends the notice and returns -1 when it fails.
+//   * The worker operations but NormalMode run their worker on the
+//     window's thread (CTextEdit::SetWorkerOnCaller): its messages are
+//     handled during the call, and no thread starts for a file.
 //   * A run without its result fails with one message for the file; the
 //     sink has then taken nothing.
 //   * Progress ticks that come after the result (NormalMode posts one per

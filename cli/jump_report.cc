@@ -65,34 +65,61 @@ void AppendMessage(const CTextEdit::JumpFinding& f, std::string* out) {
 
 }  // namespace
 
+namespace {
+
+Status NoMemoryToCheck() {
+  return Status::Error(
+      "there was not enough memory to check its jumps; the file was left as it was. Free some "
+      "memory and try again");
+}
+
+// Formats `findings` (the library's, for `text`) into `report`.
+void Report(const OperationSettings& settings, const char16_t* text, const std::string& fileName, Severity severity,
+            const std::vector<CTextEdit::JumpFinding>& findings, JumpReport* report) {
+  const bool deleting = settings.operation == Operation::kDeleteNumbers;
+  ColumnCounter columns(text);
+  for (const CTextEdit::JumpFinding& f : findings) {
+    if (deleting && f.renumberingOnly) continue;
+    std::string& out = report->text;
+    out += fileName + ":" + std::to_string(f.line) + ":" + std::to_string(columns.CharacterColumn(f.line, f.column)) +
+           ": ";
+    const bool stops = severity == Severity::kStrict || (severity == Severity::kOperation && FindingStops(settings, f));
+    if (severity != Severity::kNone) out += stops ? "error: " : "warning: ";
+    out += std::string(CTextEdit::JumpFindingKindName(f.kind)) + ": ";
+    AppendMessage(f, &out);
+    out += "\n";
+    ++report->findings;
+    if (stops) ++report->errors;
+  }
+}
+
+}  // namespace
+
 Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
                     Severity severity, JumpReport* report) {
   try {
     CTextEdit edit;
     ApplyLineNumberSettings(edit, settings);
     const bool commenting = settings.operation == Operation::kComment;
-    const std::vector<CTextEdit::JumpFinding> findings =
-        commenting ? edit.CheckComments(ToLibrary(text)) : edit.CheckJumps(ToLibrary(text));
-    const bool deleting = settings.operation == Operation::kDeleteNumbers;
-    ColumnCounter columns(text);
-    for (const CTextEdit::JumpFinding& f : findings) {
-      if (deleting && f.renumberingOnly) continue;
-      std::string& out = report->text;
-      out += fileName + ":" + std::to_string(f.line) + ":" + std::to_string(columns.CharacterColumn(f.line, f.column)) +
-             ": ";
-      const bool stops =
-          severity == Severity::kStrict || (severity == Severity::kOperation && FindingStops(settings, f));
-      if (severity != Severity::kNone) out += stops ? "error: " : "warning: ";
-      out += std::string(CTextEdit::JumpFindingKindName(f.kind)) + ": ";
-      AppendMessage(f, &out);
-      out += "\n";
-      ++report->findings;
-      if (stops) ++report->errors;
-    }
+    Report(settings, text, fileName, severity,
+           commenting ? edit.CheckComments(ToLibrary(text)) : edit.CheckJumps(ToLibrary(text)), report);
   } catch (const std::bad_alloc&) {
-    return Status::Error(
-        "there was not enough memory to check its jumps; the file was left as it was. Free some "
-        "memory and try again");
+    return NoMemoryToCheck();
+  }
+  return Status::Ok();
+}
+
+Status DetectAndCheckJumpsOf(OperationSettings* settings, const char16_t* text, const std::string& fileName,
+                             Severity severity, JumpReport* report) {
+  try {
+    CTextEdit edit;
+    ApplyLineNumberSettings(edit, *settings);
+    unsigned detected = 0;
+    const std::vector<CTextEdit::JumpFinding> findings = edit.DetectAndCheckJumps(ToLibrary(text), &detected);
+    settings->detected = detected;
+    Report(*settings, text, fileName, severity, findings, report);
+  } catch (const std::bad_alloc&) {
+    return NoMemoryToCheck();
   }
   return Status::Ok();
 }
@@ -112,6 +139,8 @@ BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16
     Check();
   }
 }
+
+BackgroundCheck::BackgroundCheck(JumpReport done) : report_(std::move(done)) {}
 
 BackgroundCheck::~BackgroundCheck() { (void)Wait(); }
 

@@ -55,6 +55,16 @@ bool FindingStops(const OperationSettings& settings, const CTextEdit::JumpFindin
 Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
                     Severity severity, JumpReport* report);
 
+// CheckJumpsOf for --control auto, with the forms the program shows
+// declared: fills settings->detected with them (as
+// CTextEdit::DetectControlForms gives them) and `report` with the findings
+// CheckJumpsOf gives once they are declared, reading the text once where
+// it shows none. Fails only for lack of memory.
+// REQUIRES: ChecksJumps(settings->operation), settings->control is
+// Control::kAuto; text is NUL-terminated.
+Status DetectAndCheckJumpsOf(OperationSettings* settings, const char16_t* text, const std::string& fileName,
+                             Severity severity, JumpReport* report);
+
 // CheckJumpsOf on a thread of its own, so that checking a large program
 // overlaps the operation's worker instead of adding to its time: both only
 // read the text, each with its own CTextEdit.
@@ -71,6 +81,8 @@ class BackgroundCheck {
   static constexpr std::size_t kOwnThread = std::size_t{1} << 16;
   BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::size_t length, std::string fileName,
                   Severity severity);
+  // A check that has already ended with `done` (DetectAndCheckJumpsOf).
+  explicit BackgroundCheck(JumpReport done);
   ~BackgroundCheck();
   BackgroundCheck(const BackgroundCheck&) = delete;
   BackgroundCheck& operator=(const BackgroundCheck&) = delete;
@@ -84,9 +96,9 @@ class BackgroundCheck {
   void Check();
 
   const OperationSettings settings_;
-  const char16_t* const text_;
+  const char16_t* const text_ = nullptr;
   const std::string fileName_;
-  const Severity severity_;
+  const Severity severity_ = Severity::kNone;
   Status status_ = Status::Ok();
   JumpReport report_;
   std::thread thread_;
