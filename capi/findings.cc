@@ -132,9 +132,8 @@ brenlo_status Check(brenlo_handle* handle, const char* name, const char* functio
     brenlo::capi::Text input;
     if (!brenlo::capi::BeginTextCall(h, function, text, length, out != nullptr && count != nullptr, &input, &status))
       return status;
-    if (!comments) brenlo::capi::DeclareShownForms(h, input.c_str());
     const std::vector<Finding> findings =
-        comments ? h.edit->CheckComments(input.c_str()) : h.edit->CheckJumps(input.c_str());
+        comments ? h.edit->CheckComments(input.c_str()) : brenlo::capi::CheckWithShownForms(h, input.c_str());
     if (h.cancel.load()) return brenlo::capi::FailCancelled(h, name);
     *out = Lay(findings, input, sizeof(Unit) == 1);
     *count = findings.size();

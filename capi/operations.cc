@@ -141,7 +141,6 @@ brenlo_status Run(brenlo_handle* handle, const Operation& op, const char* functi
                                      &status))
       return status;
     if (op.judge != Judge::kNone) {
-      if (op.judge != Judge::kComments) brenlo::capi::DeclareShownForms(h, input.c_str());
       status = brenlo::capi::JudgeText(h, op.judge, function, input.c_str());
       if (status != BRENLO_OK) return status;
     }

@@ -13,11 +13,25 @@ void DeclareShownForms(brenlo_handle& handle, const WCHAR* text) {
   edit.DeclareControl(CTextEdit::Control::kAuto, edit.DetectControlForms(text));
 }
 
+std::vector<CTextEdit::JumpFinding> CheckWithShownForms(brenlo_handle& handle, const WCHAR* text) {
+  CTextEdit& edit = *handle.edit;
+  if (!handle.autoControl) return edit.CheckJumps(text);
+  unsigned detected = 0;
+  std::vector<CTextEdit::JumpFinding> findings = edit.DetectAndCheckJumps(text, &detected);
+  edit.DeclareControl(CTextEdit::Control::kAuto, detected);
+  return findings;
+}
+
 brenlo_status JudgeText(brenlo_handle& handle, Judge judge, const char* function, const WCHAR* text) {
   const CTextEdit& edit = *handle.edit;
-  if (judge == Judge::kNone || !handle.refuseUnsafe || !edit.ProgramAware()) return BRENLO_OK;
+  if (judge == Judge::kNone) return BRENLO_OK;
+  if (!handle.refuseUnsafe || !edit.ProgramAware()) {
+    if (judge != Judge::kComments) DeclareShownForms(handle, text);
+    return BRENLO_OK;
+  }
   using Finding = CTextEdit::JumpFinding;
-  const std::vector<Finding> findings = judge == Judge::kComments ? edit.CheckComments(text) : edit.CheckJumps(text);
+  const std::vector<Finding> findings =
+      judge == Judge::kComments ? edit.CheckComments(text) : CheckWithShownForms(handle, text);
   const Finding* first = nullptr;
   std::size_t stopping = 0;
   for (const Finding& f : findings) {

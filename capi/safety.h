@@ -8,6 +8,8 @@
 #ifndef BRENLO_CAPI_SAFETY_H_
 #define BRENLO_CAPI_SAFETY_H_
 
+#include <vector>
+
 #include "capi/c_interface.h"
 #include "capi/handle.h"
 #include "engine/TextEdit.h"
@@ -28,6 +30,12 @@ enum class Judge {
 // declares them again).
 void DeclareShownForms(brenlo_handle& handle, const WCHAR* text);
 
+// CheckJumps of the handle's object on `text`, after DeclareShownForms:
+// with the control "auto" both from one reading
+// (CTextEdit::DetectAndCheckJumps). Throws std::bad_alloc.
+std::vector<CTextEdit::JumpFinding> CheckWithShownForms(brenlo_handle& handle, const WCHAR* text);
+
+// For a judge of jumps, declares the shown forms first (DeclareShownForms).
 // With the refusal on and the program-aware reading: BRENLO_REFUSED,
 // recorded with the first finding that stops the operation (its line,
 // kind and message) and how many more there are, when `judge` finds any

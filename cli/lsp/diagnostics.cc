@@ -126,10 +126,15 @@ std::vector<DocumentFinding> FindingsOf(const std::u16string& document, const Op
     lone.Normalize(normalized.data(), normalized.size());
     text = &normalized;
   }
-  const OperationSettings s = SettingsFor(Operation::kCheck, settings, text->c_str());
+  OperationSettings s = settings;
+  s.operation = Operation::kCheck;
   CTextEdit edit;
   ApplyLineNumberSettings(edit, s);
-  const std::vector<Finding> findings = edit.CheckJumps(text->c_str());
+  // Under control auto the forms and the findings come from one reading.
+  unsigned detected = 0;
+  const std::vector<Finding> findings = s.control == Control::kAuto
+                                            ? edit.DetectAndCheckJumps(ToLibrary(text->c_str()), &detected)
+                                            : edit.CheckJumps(ToLibrary(text->c_str()));
 
   std::vector<DocumentFinding> out;
   out.reserve(findings.size());
