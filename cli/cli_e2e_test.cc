@@ -1074,6 +1074,44 @@ TEST_F(CliTest, EncodingsAndLineEnds) {
   EXPECT_EQ(Printable(Run({"renumber", "mixed.nc"}).out), Printable("N10 A\r\n  \rN20 B\nN30 C\r"));
 }
 
+// One batch, its files taken in turn by the same workers: each file comes
+// out as it does alone, whatever the files before it were (their encoding,
+// line ends, the forms control auto found in them, a refusal or a failure).
+TEST_F(CliTest, EachFileOfABatchComesOutAsItDoesAlone) {
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"wide.nc", Encode("N5 X1 (\xE2\x82\xAC)\r\nGOTO 5\r\n", "utf-16le", true)},
+      {"haas.nc", kHaasMill},                       // shows M97 P: auto declares it for this file alone
+      {"nul.nc", std::string("N1 X\0\nN2\n", 11)},  // refused
+      {"mac.nc", "N5 G0 X0\rGOTO 5\rN9 M30\r"},
+      {"latin.nc", "N1 (\xE9)\nN2 GOTO 9\n"},  // a warning, a finding of check
+      {"plain.nc", "N7 X\nGOTO 7\n"},
+  };
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) {
+    Write(name, bytes);
+    names.push_back(name);
+  }
+  for (const std::string op : {"renumber", "check", "delete-numbers"}) {
+    std::string out;
+    std::string err;
+    for (const std::string& name : names) {
+      const Outcome alone = Run({op, name});
+      out += alone.out;
+      err += alone.err;
+      EXPECT_EQ(alone.status, name == "nul.nc" || (op == "check" && name == "latin.nc") ? 1 : 0) << op << " " << name;
+    }
+    for (const std::string jobs : {"1", "2", "4"}) {
+      SCOPED_TRACE(op + " -j " + jobs);
+      std::vector<std::string> args = {op, "-j", jobs};
+      args.insert(args.end(), names.begin(), names.end());
+      const Outcome o = Run(args);
+      EXPECT_EQ(o.status, 1);
+      EXPECT_EQ(Printable(o.out), Printable(out));
+      EXPECT_EQ(o.err, err);
+    }
+  }
+}
+
 // comment and uncomment, skip and unskip undo each other on a program with
 // comments, division and a block-skip level; a line no comment can hold
 // refuses the file.
