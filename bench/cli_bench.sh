@@ -1,34 +1,47 @@
 #!/usr/bin/env bash
 # The command-line benchmark of make bench.
 #
-#   bench/cli_bench.sh [--lines N] [--runs R] BIN_DIR RESULTS_DIR
+#   bench/cli_bench.sh [--lines N] [--runs R] [--files F] BIN_DIR RESULTS_DIR
 #
 # Writes a generated program of N lines (default 1000000: about 43 MB, CRLF,
 # a jump in about every fiftieth line) to a temporary folder, then times, R
-# times each (default 7), interleaved so that a noisy moment hits all three:
+# times each (default 7), interleaved so that a noisy moment hits them all:
 #   cat FILE > /dev/null                        reading the file at all
 #   mawk '...' FILE > OUT                       a renumbering that ignores jumps
+#   brenlo_jump_floor FILE OUT                  the jump-aware floor: read,
+#                                               decode, one pass building the
+#                                               line table, encode, write
 #   brenlo renumber --max 99999999 FILE > OUT   (wide enough that no number wraps)
-# and prints the medians, brenlo's ratio to awk and to cat, brenlo's peak
-# resident memory (/usr/bin/time -f %M) against the input and output sizes,
-# and how many jumps of each output still name the line they named before.
+#   brenlo check --max 99999999 FILE            the same reading, findings only
+# and prints the medians with their spread (min-max), brenlo's ratios to
+# awk, cat and the floor, brenlo's peak resident memory (/usr/bin/time -f
+# %M) against the input and output sizes, and how many jumps of each output
+# still name the line they named before. Then:
+#   * thread scaling: renumber and check held to 1, 2, 4, 8 and all cores
+#     (taskset), R runs each;
+#   * a batch: F generated programs of 500 lines (default 10000), renumbered
+#     by one brenlo with -j 1 on one core and with -j 0 on all cores: the
+#     time a file, and the speed-up.
 # The same figures go to RESULTS_DIR/cli.json.
 #
-# BIN_DIR holds brenlo and brenlo_make_program. Exits 1 when a command fails
-# or when brenlo's output has a jump that no longer names its line.
+# BIN_DIR holds brenlo, brenlo_make_program and brenlo_jump_floor. Exits 1
+# when a command fails or when brenlo's output has a jump that no longer
+# names its line.
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 [--lines N] [--runs R] BIN_DIR RESULTS_DIR" >&2
+  echo "usage: $0 [--lines N] [--runs R] [--files F] BIN_DIR RESULTS_DIR" >&2
   exit 2
 }
 
 lines=1000000
 runs=7
+files=10000
 while [ $# -gt 0 ]; do
   case "$1" in
     --lines) [ $# -ge 2 ] || usage; lines=$2; shift 2 ;;
     --runs) [ $# -ge 2 ] || usage; runs=$2; shift 2 ;;
+    --files) [ $# -ge 2 ] || usage; files=$2; shift 2 ;;
     --*) echo "$0: unknown option $1" >&2; usage ;;
     *) break ;;
   esac
@@ -38,13 +51,14 @@ bin=$1
 results=$2
 brenlo=$bin/brenlo
 generator=$bin/brenlo_make_program
-for tool in "$brenlo" "$generator"; do
+floor=$bin/brenlo_jump_floor
+for tool in "$brenlo" "$generator" "$floor"; do
   if [ ! -x "$tool" ]; then
     echo "$0: $tool is missing; build the bench preset first (make bench)" >&2
     exit 1
   fi
 done
-for tool in mawk /usr/bin/time; do
+for tool in mawk /usr/bin/time taskset; do
   if ! command -v "$tool" >/dev/null; then
     echo "$0: $tool is missing; make deps installs it" >&2
     exit 1
@@ -62,6 +76,9 @@ awk_renumber='{sub(/^N[0-9]+ */,""); printf "N%d %s\n", NR*10, $0}'
 run_cat() { cat "$input" >/dev/null; }
 run_awk() { mawk "$awk_renumber" "$input" >"$work/awk.nc"; }
 run_brenlo() { "$brenlo" renumber --max 99999999 "$input" >"$work/brenlo.nc"; }
+run_floor() { "$floor" "$input" "$work/floor.nc" >/dev/null; }
+# check exits 1 for findings (the generated program has some); 2 and 3 are failures.
+run_check() { "$brenlo" check --max 99999999 "$input" >/dev/null || [ $? -eq 1 ]; }
 
 # Microseconds of wall time one command takes.
 micros() {
@@ -73,19 +90,28 @@ micros() {
 }
 
 median() { printf '%s\n' "$@" | sort -n | mawk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+smallest() { printf '%s\n' "$@" | sort -n | head -n 1; }
+largest() { printf '%s\n' "$@" | sort -n | tail -n 1; }
+# "min-max" of microsecond times, in seconds.
+spread() { echo "$(seconds "$(smallest "$@")")-$(seconds "$(largest "$@")")"; }
 seconds() { mawk -v u="$1" 'BEGIN {printf "%.3f", u / 1e6}'; }
 ratio() { mawk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 run_cat  # the file into the page cache, so that every tool reads it from memory
-cat_times=() awk_times=() brenlo_times=()
+cat_times=() awk_times=() brenlo_times=() floor_times=() check_times=()
 for ((r = 0; r < runs; r++)); do
   cat_times+=("$(micros run_cat)")
   awk_times+=("$(micros run_awk)")
+  floor_times+=("$(micros run_floor)")
   brenlo_times+=("$(micros run_brenlo)")
+  check_times+=("$(micros run_check)")
 done
 cat_us=$(median "${cat_times[@]}")
 awk_us=$(median "${awk_times[@]}")
 brenlo_us=$(median "${brenlo_times[@]}")
+floor_us=$(median "${floor_times[@]}")
+check_us=$(median "${check_times[@]}")
+cmp -s "$input" "$work/floor.nc" || { echo "$0: the floor did not write its input back" >&2; exit 1; }
 output_bytes=$(stat -c %s "$work/brenlo.nc")
 
 # Peak resident memory, in one more run of each under GNU time (KiB).
@@ -116,41 +142,125 @@ check_jumps='
 read -r jumps brenlo_right brenlo_same < <(mawk "$check_jumps" "$input" "$work/brenlo.nc")
 read -r _ awk_right _ < <(mawk "$check_jumps" "$input" "$work/awk.nc")
 
+# Thread scaling: renumber and check held to the first n cores.
+all_cores=$(nproc)
+core_counts=()
+for n in 1 2 4 8; do [ "$n" -lt "$all_cores" ] && core_counts+=("$n"); done
+core_counts+=("$all_cores")
+run_check_on() { taskset -c "$1" "$brenlo" check --max 99999999 "$input" >/dev/null || [ $? -eq 1 ]; }
+scaling_rows=() scaling_json=()
+for n in "${core_counts[@]}"; do
+  cores="0-$((n - 1))"
+  renumber_times=() check_n_times=()
+  for ((r = 0; r < runs; r++)); do
+    renumber_times+=("$(micros taskset -c "$cores" "$brenlo" renumber --max 99999999 -o "$work/scaled.nc" "$input")")
+    check_n_times+=("$(micros run_check_on "$cores")")
+  done
+  scaling_rows+=("$(printf '  %-8s %9s %13s %9s %13s' "$n" "$(seconds "$(median "${renumber_times[@]}")")" \
+    "$(spread "${renumber_times[@]}")" "$(seconds "$(median "${check_n_times[@]}")")" "$(spread "${check_n_times[@]}")")")
+  scaling_json+=("{\"cores\": $n, \"renumber_s\": $(seconds "$(median "${renumber_times[@]}")"), \"check_s\": $(seconds "$(median "${check_n_times[@]}")")}")
+done
+
+# A batch: `files` programs of 500 lines (ten different ones, each written
+# many times over), renumbered in one run of brenlo.
+batch=$work/batch
+mkdir -p "$batch"
+small=()
+for ((k = 0; k < 10; k++)); do
+  "$generator" 500 "$work/small$k.nc" $((k + 1)) >/dev/null
+  small+=("$(<"$work/small$k.nc")")
+done
+batch_files=()
+for ((f = 0; f < files; f++)); do
+  printf '%s\n' "${small[f % 10]}" >"$batch/p$f.nc"
+  batch_files+=("$batch/p$f.nc")
+done
+every_core=0-$((all_cores - 1))
+run_batch() { taskset -c "$1" "$brenlo" renumber -j "$2" "${batch_files[@]}" >/dev/null; }
+run_batch "$every_core" 0  # the files into the page cache
+one_times=() all_times=()
+for ((r = 0; r < runs; r++)); do
+  one_times+=("$(micros run_batch 0 1)")
+  all_times+=("$(micros run_batch "$every_core" 0)")
+done
+one_us=$(median "${one_times[@]}")
+all_us=$(median "${all_times[@]}")
+per_file() { mawk -v u="$1" -v f="$files" 'BEGIN {printf "%.3f", u / f / 1000}'; }
+batch_speedup=$(ratio "$one_us" "$all_us")
+
 to_awk=$(ratio "$brenlo_us" "$awk_us")
 to_cat=$(ratio "$brenlo_us" "$cat_us")
-speed_met=$(mawk -v r="$to_awk" 'BEGIN {print (r <= 0.33) ? "met" : "MISSED"}')
+to_floor=$(ratio "$brenlo_us" "$floor_us")
+at_most() { mawk -v v="$1" -v t="$2" 'BEGIN {print (v <= t) ? "met" : "MISSED"}'; }
+speed_met=$(at_most "$to_awk" 0.25)
+floor_met=$(at_most "$to_floor" 1.5)
+check_met=$(at_most "$(seconds "$check_us")" 0.1)
+batch_one_met=$(at_most "$(per_file "$one_us")" 0.2)
+batch_all_met=$(mawk -v v="$batch_speedup" 'BEGIN {print (v >= 8) ? "met" : "MISSED"}')
 rss_met=$([ "$brenlo_rss" -le "$rss_limit" ] && echo met || echo MISSED)
 mb() { mawk -v b="$1" 'BEGIN {printf "%.1f", b / 1e6}'; }
 
 echo
-echo "Command line on a $lines-line program ($(mb "$input_bytes") MB, CRLF, $jumps jumps), median of $runs runs ($(date +%F), $(nproc) cores)"
+echo "Command line on a $lines-line program ($(mb "$input_bytes") MB, CRLF, $jumps jumps), median of $runs runs ($(date +%F), $all_cores cores)"
 echo
-printf '  %-44s %9s %10s\n' "command" "median s" "brenlo / it"
-printf '  %-44s %9s %10s\n' "cat FILE > /dev/null" "$(seconds "$cat_us")" "$to_cat"
-printf '  %-44s %9s %10s\n' "mawk renumbering (unaware of jumps)" "$(seconds "$awk_us")" "$to_awk"
-printf '  %-44s %9s\n' "brenlo renumber --max 99999999 FILE > OUT" "$(seconds "$brenlo_us")"
+printf '  %-44s %9s %13s %10s\n' "command" "median s" "min-max s" "brenlo / it"
+printf '  %-44s %9s %13s %10s\n' "cat FILE > /dev/null" "$(seconds "$cat_us")" "$(spread "${cat_times[@]}")" "$to_cat"
+printf '  %-44s %9s %13s %10s\n' "mawk renumbering (unaware of jumps)" "$(seconds "$awk_us")" "$(spread "${awk_times[@]}")" "$to_awk"
+printf '  %-44s %9s %13s %10s\n' "brenlo_jump_floor FILE OUT" "$(seconds "$floor_us")" "$(spread "${floor_times[@]}")" "$to_floor"
+printf '  %-44s %9s %13s\n' "brenlo renumber --max 99999999 FILE > OUT" "$(seconds "$brenlo_us")" "$(spread "${brenlo_times[@]}")"
+printf '  %-44s %9s %13s\n' "brenlo check --max 99999999 FILE" "$(seconds "$check_us")" "$(spread "${check_times[@]}")"
 echo
-echo "  brenlo against awk: $to_awk (target <= 0.33): $speed_met"
+echo "  brenlo against awk: $to_awk (target <= 0.25): $speed_met"
+echo "  brenlo against the jump-aware floor: $to_floor (target <= 1.5): $floor_met"
+echo "  brenlo check: $(seconds "$check_us") s (target <= 0.1): $check_met"
 echo "  peak resident memory of brenlo: $(mb "$brenlo_rss") MB against 3 x (input + output) = $(mb "$rss_limit") MB: $rss_met (mawk: $(mb "$awk_rss") MB)"
 echo "  jumps still naming their line: brenlo $brenlo_right of $jumps, awk $awk_right of $jumps"
+echo
+echo "Thread scaling (taskset to the first n cores), median and min-max of $runs runs"
+echo
+printf '  %-8s %9s %13s %9s %13s\n' "cores" "renumber" "min-max s" "check" "min-max s"
+printf '%s\n' "${scaling_rows[@]}"
+echo
+echo "Batch: $files programs of 500 lines, brenlo renumber, median and min-max of $runs runs"
+echo
+printf '  %-32s %9s %13s %11s\n' "run" "median s" "min-max s" "ms a file"
+printf '  %-32s %9s %13s %11s\n' "-j 1 on one core" "$(seconds "$one_us")" "$(spread "${one_times[@]}")" "$(per_file "$one_us")"
+printf '  %-32s %9s %13s %11s\n' "-j 0 on $all_cores cores" "$(seconds "$all_us")" "$(spread "${all_times[@]}")" "$(per_file "$all_us")"
+echo
+echo "  a file on one core: $(per_file "$one_us") ms (target <= 0.2): $batch_one_met"
+echo "  -j 0 against -j 1: ${batch_speedup}x (target >= 8): $batch_all_met"
 
+json_bool() { [ "$1" = met ] && echo true || echo false; }
 cat >"$results/cli.json" <<EOF
 {
   "date": "$(date +%F)",
-  "cores": $(nproc),
+  "cores": $all_cores,
   "lines": $lines,
   "runs": $runs,
   "input_bytes": $input_bytes,
   "output_bytes": $output_bytes,
-  "median_s": {"cat": $(seconds "$cat_us"), "awk": $(seconds "$awk_us"), "brenlo": $(seconds "$brenlo_us")},
+  "median_s": {"cat": $(seconds "$cat_us"), "awk": $(seconds "$awk_us"), "floor": $(seconds "$floor_us"),
+               "brenlo": $(seconds "$brenlo_us"), "check": $(seconds "$check_us")},
+  "spread_s": {"cat": "$(spread "${cat_times[@]}")", "awk": "$(spread "${awk_times[@]}")",
+               "floor": "$(spread "${floor_times[@]}")", "brenlo": "$(spread "${brenlo_times[@]}")",
+               "check": "$(spread "${check_times[@]}")"},
   "brenlo_to_awk": $to_awk,
   "brenlo_to_cat": $to_cat,
-  "target_to_awk": 0.33,
-  "speed_met": $([ "$speed_met" = met ] && echo true || echo false),
+  "brenlo_to_floor": $to_floor,
+  "target_to_awk": 0.25,
+  "target_to_floor": 1.5,
+  "target_check_s": 0.1,
+  "speed_met": $(json_bool "$speed_met"),
+  "floor_met": $(json_bool "$floor_met"),
+  "check_met": $(json_bool "$check_met"),
   "peak_rss_bytes": {"brenlo": $brenlo_rss, "awk": $awk_rss},
   "rss_limit_bytes": $rss_limit,
-  "rss_met": $([ "$rss_met" = met ] && echo true || echo false),
-  "jumps": {"total": $jumps, "brenlo_right": $brenlo_right, "awk_right": $awk_right}
+  "rss_met": $(json_bool "$rss_met"),
+  "jumps": {"total": $jumps, "brenlo_right": $brenlo_right, "awk_right": $awk_right},
+  "scaling": [$(IFS=,; echo "${scaling_json[*]}")],
+  "batch": {"files": $files, "lines_a_file": 500, "one_core_s": $(seconds "$one_us"), "all_cores_s": $(seconds "$all_us"),
+            "ms_a_file_one_core": $(per_file "$one_us"), "speedup": $batch_speedup,
+            "one_core_met": $(json_bool "$batch_one_met"), "speedup_met": $(json_bool "$batch_all_met")}
 }
 EOF
 
