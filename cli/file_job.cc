@@ -65,8 +65,9 @@ class EncodingSink : public ResultSink {
       if (!checked.ok()) return checked;
       if (check_->report().errors > 0) return Refusal(op_, strict_, check_->report().errors);
     }
-    // Compared and diffed before the encoding overwrites the input.
-    changed_ = std::u16string_view(text) != std::u16string_view(input_);
+    // Compared and diffed before the encoding overwrites the input; a
+    // comparison that nothing reads is left out (the whole text, twice).
+    if (compares_) changed_ = std::u16string_view(text) != std::u16string_view(input_);
     try {
       if (diffName_ != nullptr && changed_) {
         diff_ = UnifiedDiff(*diffName_, input_, text, dropsLines_);
@@ -81,6 +82,8 @@ class EncodingSink : public ResultSink {
 
   // --diff: make the diff too, under `name`.
   void DiffUnder(const std::u16string* name) { diffName_ = name; }
+  // Whether changed() is wanted (-i, --check, --diff); off, it stays false.
+  void Compare(bool on) { compares_ = on; }
   bool changed() const { return changed_; }
   const std::u16string& diff() const { return diff_; }
 
@@ -96,6 +99,7 @@ class EncodingSink : public ResultSink {
   const char16_t* input_;
   bool dropsLines_;
   const std::u16string* diffName_ = nullptr;
+  bool compares_ = true;
   bool changed_ = false;
   std::u16string diff_;
   EncodedText encoded_;
@@ -225,6 +229,8 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   }
   EncodingSink sink(format, bytes.buffer, check ? &*check : nullptr, op, settings.strict, lone.any() ? &lone : nullptr,
                     text.text, op == Operation::kDeleteEmpty);
+  sink.Compare(settings.output == OutputMode::kInPlace || settings.output == OutputMode::kCheck ||
+               settings.output == OutputMode::kDiff);
   std::u16string diffName;
   if (settings.output == OutputMode::kDiff) {
     if (!DecodeUtf8String(FindingFileName(input), &diffName)) diffName.assign(1, u'?');

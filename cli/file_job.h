@@ -62,7 +62,8 @@ struct JobResult {
   // kStdout: the output is the first `size` bytes of `bytes`.
   BigBuffer bytes;
   std::size_t size = 0;
-  // The operation changed the text (--check, --diff: the file would change).
+  // The operation changed the text (--check, --diff: the file would change;
+  // -i). Left false for the other outputs, which do not ask.
   bool changed = false;
   // The failure was reading or writing a file (the run then exits 3).
   bool fileError = false;

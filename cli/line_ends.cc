@@ -8,9 +8,28 @@
 
 namespace brenlo::cli {
 
+bool HasLoneCarriageReturn(std::u16string_view text) {
+  // Blocks of a fixed size with no early exit inside, which the compiler
+  // turns into vector code; most texts have none (CRLF or LF ends).
+  constexpr std::size_t kBlock = 32;
+  const char16_t* const p = text.data();
+  const std::size_t length = text.size();
+  std::size_t i = 0;
+  for (; i + kBlock < length; i += kBlock) {
+    unsigned lone = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) lone |= (p[i + k] == u'\r') & (p[i + k + 1] != u'\n');
+    if (lone != 0) return true;
+  }
+  for (; i < length; ++i) {
+    if (p[i] == u'\r' && (i + 1 == length || p[i + 1] != u'\n')) return true;
+  }
+  return false;
+}
+
 void LoneCarriageReturns::Normalize(char16_t* text, std::size_t length) {
   lone_.clear();
   any_ = false;
+  if (!HasLoneCarriageReturn(std::u16string_view(text, length))) return;
   for (std::size_t i = 0; i < length; ++i) {
     if (text[i] == u'\n') {
       lone_.push_back(false);

@@ -14,14 +14,21 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brenlo::cli {
 
+// True when a '\r' of `text` ends a line alone, where the library (which
+// ends lines at '\n') would read on: such a text is read through
+// LoneCarriageReturns.
+bool HasLoneCarriageReturn(std::u16string_view text);
+
 class LoneCarriageReturns {
  public:
   // Turns every '\r' of [text, text + length) that no '\n' follows into '\n'
-  // and notes which lines ended so. Throws std::bad_alloc.
+  // and notes which lines ended so (nothing when there is none). Throws
+  // std::bad_alloc.
   void Normalize(char16_t* text, std::size_t length);
   // Whether Normalize found any.
   bool any() const { return any_; }

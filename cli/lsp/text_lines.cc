@@ -46,13 +46,6 @@ Position PositionAt(std::u16string_view text, std::size_t offset) {
   return Position{index, static_cast<int>(std::min(offset, line.contentEnd) - line.begin)};
 }
 
-bool HasLoneCarriageReturn(std::u16string_view text) {
-  for (std::size_t at = text.find(u'\r'); at != std::u16string_view::npos; at = text.find(u'\r', at + 1)) {
-    if (at + 1 == text.size() || text[at + 1] != u'\n') return true;
-  }
-  return false;
-}
-
 bool ReplaceRange(std::u16string& text, const Range& range, std::u16string_view replacement) {
   const std::size_t begin = OffsetOf(text, range.start);
   const std::size_t end = OffsetOf(text, range.end);

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/line_ends.h"  // HasLoneCarriageReturn
+
 namespace brenlo::cli::lsp {
 
 struct Position {
@@ -49,11 +51,6 @@ std::size_t OffsetOf(std::u16string_view text, Position p);
 // The position of `offset` (REQUIRES: offset <= text.size()); an offset
 // inside a "\r\n" counts as the line's end.
 Position PositionAt(std::u16string_view text, std::size_t offset);
-
-// True when a '\r' of `text` ends a line alone, where the library (which
-// ends lines at '\n') would read on: such a text is read through
-// LoneCarriageReturns.
-bool HasLoneCarriageReturn(std::u16string_view text);
 
 // Replaces `range` of `text` by `replacement`. False, with `text`
 // unchanged, when the range ends before it starts.

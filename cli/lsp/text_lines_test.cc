@@ -41,6 +41,22 @@ TEST(TextLinesTest, OffsetsOfPositions) {
   EXPECT_TRUE(HasLoneCarriageReturn(u"a\r"));
 }
 
+// The scan goes a block at a time: a lone '\r' is found, and a "\r\n" is
+// not taken for one, wherever either stands against a block's edges.
+TEST(TextLinesTest, ALoneCarriageReturnAnywhere) {
+  for (std::size_t length = 1; length <= 70; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE("'\\r' at " + std::to_string(at) + " of " + std::to_string(length));
+      std::u16string text(length, u'x');
+      text[at] = u'\r';
+      EXPECT_TRUE(HasLoneCarriageReturn(text));
+      if (at + 1 == length) continue;
+      text[at + 1] = u'\n';
+      EXPECT_FALSE(HasLoneCarriageReturn(text));
+    }
+  }
+}
+
 TEST(TextLinesTest, ReplaceRangeTakesARangeOrLeavesTheText) {
   std::u16string text = u"N10 GOTO 7\nM30\n";
   EXPECT_TRUE(ReplaceRange(text, Range{{0, 9}, {0, 10}}, u"30"));
