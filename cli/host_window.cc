@@ -125,8 +125,10 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::si
   // when no thread could start, it came during the call already.
   if (code == 0 && RunsOnWorker(s.operation)) window_.PumpUntil(run_.done);
   // Ticks that a worker posted before its result wait behind it; drop them
-  // now, so that they cannot reach the next run.
-  if (run_.done) window_.DispatchPending();
+  // now, so that they cannot reach the next run. Only NormalMode posts any:
+  // for the others the queue is empty, and asking costs a wait in the
+  // kernel on every file of a batch.
+  if (run_.done && s.operation == Operation::kTab) window_.DispatchPending();
   Status status = run_.done ? std::move(run_.status) : NoResult();
   run_ = Current{};
   return status;

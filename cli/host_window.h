@@ -28,7 +28,8 @@
 //   * A run without its result fails with one message for the file; the
 //     sink has then taken nothing.
 //   * Progress ticks that come after the result (NormalMode posts one per
-//     token) are drained and ignored before Run returns.
+//     token; no other operation posts) are drained and ignored before Run
+//     returns.
 //
 // `check` is no library operation with a result text: it calls CheckJumps
 // on an object set up by ApplyLineNumberSettings (see cli/jump_report.h),
