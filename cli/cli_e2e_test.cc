@@ -1080,8 +1080,8 @@ TEST_F(CliTest, EncodingsAndLineEnds) {
 TEST_F(CliTest, EachFileOfABatchComesOutAsItDoesAlone) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"wide.nc", Encode("N5 X1 (\xE2\x82\xAC)\r\nGOTO 5\r\n", "utf-16le", true)},
-      {"haas.nc", kHaasMill},                       // shows M97 P: auto declares it for this file alone
-      {"nul.nc", std::string("N1 X\0\nN2\n", 11)},  // refused
+      {"haas.nc", kHaasMill},                        // shows M97 P: auto declares it for this file alone
+      {"zero.nc", std::string("N1 X\0\nN2\n", 11)},  // refused (not nul.nc: a device on Windows)
       {"mac.nc", "N5 G0 X0\rGOTO 5\rN9 M30\r"},
       {"latin.nc", "N1 (\xE9)\nN2 GOTO 9\n"},  // a warning, a finding of check
       {"plain.nc", "N7 X\nGOTO 7\n"},
@@ -1098,7 +1098,7 @@ TEST_F(CliTest, EachFileOfABatchComesOutAsItDoesAlone) {
       const Outcome alone = Run({op, name});
       out += alone.out;
       err += alone.err;
-      EXPECT_EQ(alone.status, name == "nul.nc" || (op == "check" && name == "latin.nc") ? 1 : 0) << op << " " << name;
+      EXPECT_EQ(alone.status, name == "zero.nc" || (op == "check" && name == "latin.nc") ? 1 : 0) << op << " " << name;
     }
     for (const std::string jobs : {"1", "2", "4"}) {
       SCOPED_TRACE(op + " -j " + jobs);
