@@ -329,7 +329,10 @@ class ProgramReading::PieceReader {
   // begins at `line` and whose facts are `facts`, onto the piece.
   void ReadWordsAgain(std::size_t index, const WCHAR* line, const Line& facts) {
     next_ = index + 1;  // as after the line's facts were put
-    const WCHAR* const lineEnd = FindLineEnd(line, line + TextLength(line));
+    // The piece of a reading again is the whole text: its end bounds the
+    // search (the text's length from here would be a scan to its end for
+    // every line read again).
+    const WCHAR* const lineEnd = FindLineEnd(line, piece_.end);
     const WCHAR* rest = line;
     if ((facts.flags & kNumbered) != 0) {
       rest = ParseProgramLineStart(line, lineEnd, settings_.address, settings_.skipMark).word.rest;
