@@ -13,6 +13,10 @@
 #                                               line table, encode, write
 #   brenlo renumber --max 99999999 FILE > OUT   (wide enough that no number wraps)
 #   brenlo check --max 99999999 FILE            the same reading, findings only
+#   brenlo check on FILE with M97 P in every fiftieth line: under --control
+#                                               auto its forms are declared,
+#                                               and the lines that may hold
+#                                               one are read again
 # and prints the medians with their spread (min-max), brenlo's ratios to
 # awk, cat and the floor, brenlo's peak resident memory (/usr/bin/time -f
 # %M) against the input and output sizes, and how many jumps of each output
@@ -71,6 +75,10 @@ trap 'rm -rf "$work"' EXIT
 input=$work/program.nc
 "$generator" "$lines" "$input" >/dev/null
 input_bytes=$(stat -c %s "$input")
+# The same program showing a form of control auto: M97 P10 at the end of
+# every fiftieth line.
+forms_input=$work/forms.nc
+mawk 'NR % 50 == 7 { sub(/\r$/, ""); print $0 " M97 P10\r"; next } { print }' "$input" >"$forms_input"
 
 awk_renumber='{sub(/^N[0-9]+ */,""); printf "N%d %s\n", NR*10, $0}'
 run_cat() { cat "$input" >/dev/null; }
@@ -79,6 +87,7 @@ run_brenlo() { "$brenlo" renumber --max 99999999 "$input" >"$work/brenlo.nc"; }
 run_floor() { "$floor" "$input" "$work/floor.nc" >/dev/null; }
 # check exits 1 for findings (the generated program has some); 2 and 3 are failures.
 run_check() { "$brenlo" check --max 99999999 "$input" >/dev/null || [ $? -eq 1 ]; }
+run_forms_check() { "$brenlo" check --max 99999999 "$forms_input" >/dev/null || [ $? -eq 1 ]; }
 
 # Microseconds of wall time one command takes.
 micros() {
@@ -98,19 +107,21 @@ seconds() { mawk -v u="$1" 'BEGIN {printf "%.3f", u / 1e6}'; }
 ratio() { mawk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 run_cat  # the file into the page cache, so that every tool reads it from memory
-cat_times=() awk_times=() brenlo_times=() floor_times=() check_times=()
+cat_times=() awk_times=() brenlo_times=() floor_times=() check_times=() forms_times=()
 for ((r = 0; r < runs; r++)); do
   cat_times+=("$(micros run_cat)")
   awk_times+=("$(micros run_awk)")
   floor_times+=("$(micros run_floor)")
   brenlo_times+=("$(micros run_brenlo)")
   check_times+=("$(micros run_check)")
+  forms_times+=("$(micros run_forms_check)")
 done
 cat_us=$(median "${cat_times[@]}")
 awk_us=$(median "${awk_times[@]}")
 brenlo_us=$(median "${brenlo_times[@]}")
 floor_us=$(median "${floor_times[@]}")
 check_us=$(median "${check_times[@]}")
+forms_us=$(median "${forms_times[@]}")
 cmp -s "$input" "$work/floor.nc" || { echo "$0: the floor did not write its input back" >&2; exit 1; }
 output_bytes=$(stat -c %s "$work/brenlo.nc")
 
@@ -209,6 +220,7 @@ printf '  %-44s %9s %13s %10s\n' "mawk renumbering (unaware of jumps)" "$(second
 printf '  %-44s %9s %13s %10s\n' "brenlo_jump_floor FILE OUT" "$(seconds "$floor_us")" "$(spread "${floor_times[@]}")" "$to_floor"
 printf '  %-44s %9s %13s\n' "brenlo renumber --max 99999999 FILE > OUT" "$(seconds "$brenlo_us")" "$(spread "${brenlo_times[@]}")"
 printf '  %-44s %9s %13s\n' "brenlo check --max 99999999 FILE" "$(seconds "$check_us")" "$(spread "${check_times[@]}")"
+printf '  %-44s %9s %13s\n' "brenlo check, M97 P in every 50th line" "$(seconds "$forms_us")" "$(spread "${forms_times[@]}")"
 echo
 echo "  brenlo against awk: $to_awk (target <= 0.25): $speed_met"
 echo "  brenlo against the jump-aware floor: $to_floor (target <= 1.5): $floor_met"
@@ -240,10 +252,11 @@ cat >"$results/cli.json" <<EOF
   "input_bytes": $input_bytes,
   "output_bytes": $output_bytes,
   "median_s": {"cat": $(seconds "$cat_us"), "awk": $(seconds "$awk_us"), "floor": $(seconds "$floor_us"),
-               "brenlo": $(seconds "$brenlo_us"), "check": $(seconds "$check_us")},
+               "brenlo": $(seconds "$brenlo_us"), "check": $(seconds "$check_us"),
+               "check_showing_forms": $(seconds "$forms_us")},
   "spread_s": {"cat": "$(spread "${cat_times[@]}")", "awk": "$(spread "${awk_times[@]}")",
                "floor": "$(spread "${floor_times[@]}")", "brenlo": "$(spread "${brenlo_times[@]}")",
-               "check": "$(spread "${check_times[@]}")"},
+               "check": "$(spread "${check_times[@]}")", "check_showing_forms": "$(spread "${forms_times[@]}")"},
   "brenlo_to_awk": $to_awk,
   "brenlo_to_cat": $to_cat,
   "brenlo_to_floor": $to_floor,
