@@ -1112,6 +1112,64 @@ TEST_F(CliTest, EachFileOfABatchComesOutAsItDoesAlone) {
   }
 }
 
+// A large program is checked beside the operation, which meanwhile guesses
+// that control auto declares no form but M99 P; one that shows M97 P or
+// G71 P Q is renumbered again with the forms declared. Either way the
+// output is that of the control declaring just the forms it shows.
+TEST_F(CliTest, ALargeProgramShowingAFormComesOutWithItDeclared) {
+  struct Case {
+    const char* name;
+    const char* jump;     // every twentieth line, to the line ten before it
+    const char* control;  // the control that declares what the program shows
+  };
+  const Case cases[] = {
+      {"M97 P", "M97 P", "haas"},
+      {"G71 P Q", "G71 U0.4 W0.1 P", "fanuc-lathe"},
+      {"nothing but GOTO", "GOTO ", "fanuc"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string program = "%\nO1000\n";
+    for (int i = 1; i <= 4000; ++i) {
+      program += "N" + std::to_string(10 * i) + " G01 X" + std::to_string(i % 97) + ". Y1.";
+      if (i % 20 == 0) {
+        program += std::string(" ") + c.jump + std::to_string(10 * (i - 10));
+        if (std::string(c.jump).rfind("G71", 0) == 0) program += " Q" + std::to_string(10 * (i - 5));
+      }
+      program += "\n";
+    }
+    program += "M30\n%\n";
+    ASSERT_GE(program.size(), std::size_t{1} << 16) << "large enough to be checked beside the operation";
+    Write("prog.nc", program);
+    // The programs are large: compared whole, shown only by their size.
+    const auto same = [](const std::string& a, const std::string& b) {
+      return a == b ? ::testing::AssertionSuccess()
+                    : ::testing::AssertionFailure() << a.size() << " bytes against " << b.size();
+    };
+    for (const std::vector<std::string>& op :
+         {std::vector<std::string>{"renumber", "--start", "5"}, std::vector<std::string>{"delete-numbers"}}) {
+      SCOPED_TRACE(op[0]);
+      const auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = op;
+        args.insert(args.end(), extra.begin(), extra.end());
+        args.push_back("prog.nc");
+        return Run(args);
+      };
+      const Outcome declared = run({"--control", c.control});
+      EXPECT_EQ(declared.status, 0) << declared.err;
+      EXPECT_FALSE(same(declared.out, program)) << "the operation changes the program";
+      const Outcome automatic = run({});
+      EXPECT_EQ(automatic.status, declared.status);
+      EXPECT_EQ(automatic.err, declared.err);
+      EXPECT_TRUE(same(automatic.out, declared.out));
+      EXPECT_TRUE(same(run({"--diff"}).out, run({"--diff", "--control", c.control}).out));
+      EXPECT_EQ(run({"-i"}).status, 0);
+      EXPECT_TRUE(same(Read("prog.nc"), declared.out));
+      Write("prog.nc", program);
+    }
+  }
+}
+
 // comment and uncomment, skip and unskip undo each other on a program with
 // comments, division and a block-skip level; a line no comment can hold
 // refuses the file.

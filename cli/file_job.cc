@@ -46,13 +46,19 @@ Status Refusal(Operation op, bool strict, std::size_t errors) {
 //
 // A file with lone carriage returns (lone_) gets them back first; the input
 // text is still intact then, since the encoding has not begun.
+//
+// A check that detects the forms of control auto (BackgroundCheck::
+// Detecting) runs beside an operation that declared `guess`; when it finds
+// other forms, the result is not taken (retake()) and nothing is encoded,
+// so the operation can run again on the intact input with the forms found.
 class EncodingSink : public ResultSink {
  public:
-  EncodingSink(TextFormat format, BigBuffer& out, BackgroundCheck* check, Operation op, bool strict,
+  EncodingSink(TextFormat format, BigBuffer& out, BackgroundCheck* check, JumpFormSet guess, Operation op, bool strict,
                const LoneCarriageReturns* lone, const char16_t* input, bool dropsLines)
       : format_(format),
         out_(out),
         check_(check),
+        guess_(guess),
         op_(op),
         strict_(strict),
         lone_(lone),
@@ -64,6 +70,8 @@ class EncodingSink : public ResultSink {
       Status checked = check_->Wait();
       if (!checked.ok()) return checked;
       if (check_->report().errors > 0) return Refusal(op_, strict_, check_->report().errors);
+      retake_ = check_->detects() && check_->detected() != guess_;
+      if (retake_) return Status::Ok();
     }
     // Compared and diffed before the encoding overwrites the input; a
     // comparison that nothing reads is left out (the whole text, twice).
@@ -85,6 +93,9 @@ class EncodingSink : public ResultSink {
   // Whether changed() is wanted (-i, --check, --diff); off, it stays false.
   void Compare(bool on) { compares_ = on; }
   bool changed() const { return changed_; }
+  // The operation guessed other forms than the check detected: its result
+  // was dropped, and it must run again with check->detected().
+  bool retake() const { return retake_; }
   const std::u16string& diff() const { return diff_; }
 
   std::size_t size() const { return encoded_.size; }
@@ -93,6 +104,7 @@ class EncodingSink : public ResultSink {
   TextFormat format_;
   BigBuffer& out_;
   BackgroundCheck* check_;
+  JumpFormSet guess_;
   Operation op_;  // for the refusal of a check that found errors
   bool strict_;
   const LoneCarriageReturns* lone_;  // null: none to give back
@@ -100,6 +112,7 @@ class EncodingSink : public ResultSink {
   bool dropsLines_;
   const std::u16string* diffName_ = nullptr;
   bool compares_ = true;
+  bool retake_ = false;
   bool changed_ = false;
   std::u16string diff_;
   EncodedText encoded_;
@@ -193,10 +206,17 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   const Severity severity = op == Operation::kCheck ? Severity::kNone
                             : settings.strict       ? Severity::kStrict
                                                     : Severity::kOperation;
+  const bool showProgress = ShowProgress(settings.progress, bytes.size);
   // --control auto: the forms this program shows, and its findings once
-  // they are declared, from one reading.
+  // they are declared, from one reading. Before an operation on a large
+  // text without a progress line, that reading runs beside the operation,
+  // which guesses the forms most programs show, none but M99 P: only a
+  // program that shows another form is handled again.
+  const bool detects = ChecksJumps(op) && operation.control == Control::kAuto;
+  const bool guesses =
+      detects && op != Operation::kCheck && !showProgress && text.length >= BackgroundCheck::kOwnThread;
   std::optional<JumpReport> checked;
-  if (ChecksJumps(op) && operation.control == Control::kAuto) {
+  if (detects && !guesses) {
     checked.emplace();
     result.status = DetectAndCheckJumpsOf(&operation, text.text, FindingFileName(input), severity, &*checked);
     if (!result.status.ok()) return result;
@@ -216,6 +236,9 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   const bool checksComments = op == Operation::kComment && !operation.literal;
   if (checked) {
     check.emplace(std::move(*checked));
+  } else if (guesses) {
+    operation.detected = 0;
+    check.emplace(BackgroundCheck::Detecting{}, operation, text.text, text.length, FindingFileName(input), severity);
   } else if (ChecksJumps(op) || checksComments) {
     check.emplace(operation, text.text, text.length, FindingFileName(input), severity);
   }
@@ -223,20 +246,29 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   const std::size_t lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
 
   std::unique_ptr<ProgressBar> bar;
-  if (ShowProgress(settings.progress, bytes.size)) {
+  if (showProgress) {
     bar = std::make_unique<ProgressBar>(DisplayName(input), lines);
     if (!SendsProgress(settings.operation.operation)) bar->Start();
   }
-  EncodingSink sink(format, bytes.buffer, check ? &*check : nullptr, op, settings.strict, lone.any() ? &lone : nullptr,
-                    text.text, op == Operation::kDeleteEmpty);
-  sink.Compare(settings.output == OutputMode::kInPlace || settings.output == OutputMode::kCheck ||
-               settings.output == OutputMode::kDiff);
   std::u16string diffName;
   if (settings.output == OutputMode::kDiff) {
     if (!DecodeUtf8String(FindingFileName(input), &diffName)) diffName.assign(1, u'?');
-    sink.DiffUnder(&diffName);
   }
-  result.status = host.Run(operation, text.text, lines, bar.get(), sink);
+  std::optional<EncodingSink> sink;
+  const auto run = [&] {
+    sink.emplace(format, bytes.buffer, check ? &*check : nullptr, operation.detected, op, settings.strict,
+                 lone.any() ? &lone : nullptr, text.text, op == Operation::kDeleteEmpty);
+    sink->Compare(settings.output == OutputMode::kInPlace || settings.output == OutputMode::kCheck ||
+                  settings.output == OutputMode::kDiff);
+    if (settings.output == OutputMode::kDiff) sink->DiffUnder(&diffName);
+    return host.Run(operation, text.text, lines, bar.get(), *sink);
+  };
+  result.status = run();
+  if (result.status.ok() && sink->retake()) {
+    // The program shows forms the guess left out: again with them declared.
+    operation.detected = check->detected();
+    result.status = run();
+  }
   if (check) {
     // Done by now when a result came; otherwise the check still reads the
     // input, which must outlive it.
@@ -249,15 +281,15 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
     return result;
   }
   if (bar) bar->Finish();
-  result.changed = sink.changed();
+  result.changed = sink->changed();
 
   switch (settings.output) {
     case OutputMode::kStdout:
       result.bytes = std::move(bytes.buffer);
-      result.size = sink.size();
+      result.size = sink->size();
       break;
     case OutputMode::kFile:
-      result.status = WriteOutputFile(settings.outputPath, bytes.buffer.data(), sink.size());
+      result.status = WriteOutputFile(settings.outputPath, bytes.buffer.data(), sink->size());
       if (!result.status.ok()) {
         result.fileError = true;
         result.status = Status::Error("the output " + settings.outputPath + " " + result.status.message());
@@ -265,7 +297,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
       break;
     case OutputMode::kInPlace:
       if (!result.changed) break;  // the very file stays, its inode and times too
-      result.status = ReplaceAtomically(target, bytes.buffer.data(), sink.size(), meta);
+      result.status = ReplaceAtomically(target, bytes.buffer.data(), sink->size(), meta);
       if (!result.status.ok()) {
         result.fileError = true;
         result.status = Status::Error(result.status.message() + "; the file was left as it was");
@@ -278,7 +310,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
       EncodedText encoded;
       TextFormat plain = format;
       plain.bom = false;
-      result.status = EncodeText(sink.diff().c_str(), plain, result.bytes, &encoded);
+      result.status = EncodeText(sink->diff().c_str(), plain, result.bytes, &encoded);
       result.size = encoded.size;
       break;
     }

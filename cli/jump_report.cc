@@ -126,7 +126,15 @@ Status DetectAndCheckJumpsOf(OperationSettings* settings, const char16_t* text, 
 
 BackgroundCheck::BackgroundCheck(const OperationSettings& settings, const char16_t* text, std::size_t length,
                                  std::string fileName, Severity severity)
-    : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity) {
+    : BackgroundCheck(false, settings, text, length, std::move(fileName), severity) {}
+
+BackgroundCheck::BackgroundCheck(Detecting, const OperationSettings& settings, const char16_t* text, std::size_t length,
+                                 std::string fileName, Severity severity)
+    : BackgroundCheck(true, settings, text, length, std::move(fileName), severity) {}
+
+BackgroundCheck::BackgroundCheck(bool detects, const OperationSettings& settings, const char16_t* text,
+                                 std::size_t length, std::string fileName, Severity severity)
+    : settings_(settings), text_(text), fileName_(std::move(fileName)), severity_(severity), detects_(detects) {
   if (length < kOwnThread) {
     Check();
     return;
@@ -149,6 +157,9 @@ Status BackgroundCheck::Wait() {
   return status_;
 }
 
-void BackgroundCheck::Check() { status_ = CheckJumpsOf(settings_, text_, fileName_, severity_, &report_); }
+void BackgroundCheck::Check() {
+  status_ = detects_ ? DetectAndCheckJumpsOf(&settings_, text_, fileName_, severity_, &report_)
+                     : CheckJumpsOf(settings_, text_, fileName_, severity_, &report_);
+}
 
 }  // namespace brenlo::cli

@@ -83,6 +83,15 @@ class BackgroundCheck {
                   Severity severity);
   // A check that has already ended with `done` (DetectAndCheckJumpsOf).
   explicit BackgroundCheck(JumpReport done);
+  // DetectAndCheckJumpsOf instead, on a thread of its own as above: the
+  // forms settings.control auto declares for the text are detected() once
+  // Wait has returned Ok. For an operation that runs meanwhile with forms
+  // of its own guess: its result stands only if the guess was detected().
+  // REQUIRES: settings.control is Control::kAuto and
+  // ChecksJumps(settings.operation).
+  struct Detecting {};
+  BackgroundCheck(Detecting, const OperationSettings& settings, const char16_t* text, std::size_t length,
+                  std::string fileName, Severity severity);
   ~BackgroundCheck();
   BackgroundCheck(const BackgroundCheck&) = delete;
   BackgroundCheck& operator=(const BackgroundCheck&) = delete;
@@ -91,14 +100,20 @@ class BackgroundCheck {
   // valid once Wait has returned Ok.
   Status Wait();
   JumpReport& report() { return report_; }
+  // Whether this detects the forms (Detecting), and the forms it detected.
+  bool detects() const { return detects_; }
+  JumpFormSet detected() const { return settings_.detected; }
 
  private:
+  BackgroundCheck(bool detects, const OperationSettings& settings, const char16_t* text, std::size_t length,
+                  std::string fileName, Severity severity);
   void Check();
 
-  const OperationSettings settings_;
+  OperationSettings settings_;  // detected is filled in by a Detecting check
   const char16_t* const text_ = nullptr;
   const std::string fileName_;
   const Severity severity_ = Severity::kNone;
+  const bool detects_ = false;
   Status status_ = Status::Ok();
   JumpReport report_;
   std::thread thread_;
