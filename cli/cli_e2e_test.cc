@@ -1080,8 +1080,8 @@ TEST_F(CliTest, EncodingsAndLineEnds) {
 TEST_F(CliTest, EachFileOfABatchComesOutAsItDoesAlone) {
   const std::vector<std::pair<std::string, std::string>> files = {
       {"wide.nc", Encode("N5 X1 (\xE2\x82\xAC)\r\nGOTO 5\r\n", "utf-16le", true)},
-      {"haas.nc", kHaasMill},                        // shows M97 P: auto declares it for this file alone
-      {"zero.nc", std::string("N1 X\0\nN2\n", 11)},  // refused (not nul.nc: a device on Windows)
+      {"haas.nc", kHaasMill},        // shows M97 P: auto declares it for this file alone
+      {"zero.nc", "N1 X\0\nN2\n"s},  // refused (not nul.nc: a device on Windows)
       {"mac.nc", "N5 G0 X0\rGOTO 5\rN9 M30\r"},
       {"latin.nc", "N1 (\xE9)\nN2 GOTO 9\n"},  // a warning, a finding of check
       {"plain.nc", "N7 X\nGOTO 7\n"},
