@@ -101,9 +101,7 @@ WCHAR* FindFirstOf(WCHAR* p, WCHAR* end, Chars... chars) {
 
 // The line's end: its '\n', or `textEnd`, where the text's NUL stands.
 // REQUIRES: line <= textEnd.
-inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) {
-  return FindFirstOf(line, textEnd, u'\n');
-}
+inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) { return FindFirstOf(line, textEnd, u'\n'); }
 
 // Walks a NUL-terminated text to its NUL and adds count(c) for every
 // character c before it. Four characters a round, each tested for the NUL
@@ -146,30 +144,65 @@ namespace scan_internal {
 #define BRENLO_WHOLE_BLOCKS
 #endif
 
+// The set bits of a block mask, without the runtime's popcount call (the
+// baseline x86-64 has no instruction for it).
+inline unsigned CountBits(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x55555555u);
+  mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+  mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
+  return (mask * 0x01010101u) >> 24;
+}
+
+// The sum of the eight 16-bit counters of `counts`.
+inline std::size_t SumLanes(__m128i counts) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wide = _mm_add_epi32(_mm_unpacklo_epi16(counts, zero), _mm_unpackhi_epi16(counts, zero));
+  alignas(16) std::uint32_t four[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(four), wide);
+  return std::size_t{four[0]} + four[1] + four[2] + four[3];
+}
+
 // ScanToNul over aligned blocks of eight characters. `lanes(block)` gives
 // the lanes to count (all bits set) for a block; only lanes of the text,
-// before its NUL, are counted.
+// before its NUL, are counted. The blocks between the first and the one
+// that holds the NUL lie wholly inside the text: their lanes are counted in
+// eight 16-bit counters, added up before they could overflow, so that a
+// block costs a load, the comparisons and one subtraction.
 template <typename Lanes>
 BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std::size_t* total) {
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
   const __m128i* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
-  // The first block: the bytes before the text are no part of it.
-  unsigned inside = ~0u << (address & 15);
-  std::size_t sum = 0;
   const __m128i zero = _mm_setzero_si128();
-  for (;; ++block, inside = ~0u) {
+  std::size_t sum = 0;
+  // Counts the lanes of *block that `inside` marks and that stand before a
+  // NUL; returns the NUL's byte mask (0 when the block holds none).
+  auto maskedBlock = [&](unsigned inside) {
     const __m128i v = _mm_load_si128(block);
-    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) & inside & 0xFFFF;
-    unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(lanes(v))) & inside & 0xFFFF;
-    if (nul != 0) {
-      counted &= (1u << std::countr_zero(nul)) - 1;  // the lanes before the NUL
-      sum += static_cast<std::size_t>(std::popcount(counted)) / 2;
-      *total = sum;
-      const char* const end = reinterpret_cast<const char*>(block) + std::countr_zero(nul);
-      return static_cast<std::size_t>(reinterpret_cast<const WCHAR*>(end) - text);
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) & inside;
+    unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(lanes(v))) & inside;
+    if (nul != 0) counted &= (1u << std::countr_zero(nul)) - 1;  // the lanes before the NUL
+    sum += CountBits(counted) / 2;
+    return nul;
+  };
+  // The first block: the bytes before the text are no part of it.
+  unsigned nul = maskedBlock((0xFFFFu << (address & 15)) & 0xFFFFu);
+  while (nul == 0) {
+    // The whole blocks that follow, up to the one that holds the NUL, as
+    // many as the counters take.
+    __m128i counts = zero;
+    for (unsigned round = 0; round < 0xFFFF; ++round) {
+      const __m128i v = _mm_load_si128(block + 1);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0) break;
+      counts = _mm_sub_epi16(counts, lanes(v));  // a counted lane is -1
+      ++block;
     }
-    sum += static_cast<std::size_t>(std::popcount(counted)) / 2;
+    sum += SumLanes(counts);
+    ++block;
+    nul = maskedBlock(0xFFFFu);  // the NUL's block, or the one after a full round
   }
+  *total = sum;
+  const char* const end = reinterpret_cast<const char*>(block) + std::countr_zero(nul);
+  return static_cast<std::size_t>(reinterpret_cast<const WCHAR*>(end) - text);
 }
 
 }  // namespace scan_internal
@@ -179,9 +212,11 @@ BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std:
 inline std::size_t TextLength(const WCHAR* text) {
   std::size_t none;
 #if defined(__SSE2__)
-  return scan_internal::BlocksToNul(text, [](__m128i) { return _mm_setzero_si128(); }, &none);
+  return scan_internal::BlocksToNul(
+      text, [](__m128i) { return _mm_setzero_si128(); }, &none);
 #else
-  return ScanToNul(text, [](WCHAR) -> std::size_t { return 0; }, &none);
+  return ScanToNul(
+      text, [](WCHAR) -> std::size_t { return 0; }, &none);
 #endif
 }
 
@@ -198,10 +233,11 @@ inline TextShape MeasureText(const WCHAR* text) {
   std::size_t newlines = 0;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi16('\n');
-  shape.length =
-      scan_internal::BlocksToNul(text, [newline](__m128i v) { return _mm_cmpeq_epi16(v, newline); }, &newlines);
+  shape.length = scan_internal::BlocksToNul(
+      text, [newline](__m128i v) { return _mm_cmpeq_epi16(v, newline); }, &newlines);
 #else
-  shape.length = ScanToNul(text, [](WCHAR c) -> std::size_t { return c == u'\n'; }, &newlines);
+  shape.length = ScanToNul(
+      text, [](WCHAR c) -> std::size_t { return c == u'\n'; }, &newlines);
 #endif
   shape.lines = newlines + (shape.length != 0 && text[shape.length - 1] != u'\n' ? 1 : 0);
   return shape;
@@ -227,7 +263,8 @@ inline TextMeasure MeasureLineEnds(const WCHAR* text) {
   measure.length = scan_internal::BlocksToNul(
       text, [high, eight](__m128i v) { return _mm_cmpeq_epi16(_mm_and_si128(v, high), eight); }, &measure.lineEnds);
 #else
-  measure.length = ScanToNul(text, [](WCHAR c) -> std::size_t { return CountsAsLineEnd(c); }, &measure.lineEnds);
+  measure.length = ScanToNul(
+      text, [](WCHAR c) -> std::size_t { return CountsAsLineEnd(c); }, &measure.lineEnds);
 #endif
   return measure;
 }

@@ -80,5 +80,38 @@ TEST(TextScanTest, LengthScansAtEveryAlignment) {
   }
 }
 
+// The whole blocks of a long text are counted in 16-bit counters that are
+// added up before they overflow: texts past several such rounds, with line
+// ends in every lane, count every one of them, at every alignment.
+TEST(TextScanTest, LongTextsCountEveryLineEndAcrossCounterRounds) {
+  constexpr std::size_t kRound = 0xFFFF * 8;  // characters the counters take
+  for (const std::size_t length : {kRound - 1, kRound + 9, 2 * kRound + 8, 3 * kRound + 5}) {
+    for (std::size_t start = 0; start < 8; start += 3) {
+      // Nearly every character a '\n' or a '\t', so that each counter
+      // nears its limit within a round, and letters in runs that shift
+      // against the lanes.
+      Text buffer(start + length + 1, WCHAR('x'));
+      std::size_t newlines = 0;
+      std::size_t controls = 0;
+      for (std::size_t i = 0; i < length; ++i) {
+        const WCHAR c = i % 7 == 1 ? WCHAR('G') : i % 5 == 0 ? WCHAR('\t') : WCHAR('\n');
+        buffer[start + i] = c;
+        newlines += c == WCHAR('\n');
+        controls += c != WCHAR('G');
+      }
+      buffer[start + length] = 0;
+      const WCHAR* const text = buffer.c_str() + start;
+      SCOPED_TRACE(::testing::Message() << "length " << length << " start " << start);
+      EXPECT_EQ(TextLength(text), length);
+      const TextShape shape = MeasureText(text);
+      EXPECT_EQ(shape.length, length);
+      EXPECT_EQ(shape.lines, newlines + (text[length - 1] != WCHAR('\n') ? 1 : 0));
+      const TextMeasure measure = MeasureLineEnds(text);
+      EXPECT_EQ(measure.length, length);
+      EXPECT_EQ(measure.lineEnds, controls);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brenlo
