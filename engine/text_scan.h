@@ -208,6 +208,25 @@ BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std:
 }  // namespace scan_internal
 #endif
 
+// How many characters of [p, end) equal `c`; reads only that stretch.
+inline std::size_t CountOf(const WCHAR* p, const WCHAR* end, WCHAR c) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi16(static_cast<short>(c));
+  while (end - p >= 8) {
+    // At most 0xFFFF blocks into the 16-bit counters at a time.
+    __m128i counts = _mm_setzero_si128();
+    for (unsigned round = 0; round < 0xFFFF && end - p >= 8; ++round, p += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      counts = _mm_sub_epi16(counts, _mm_cmpeq_epi16(block, pattern));  // a match is -1
+    }
+    count += scan_internal::SumLanes(counts);
+  }
+#endif
+  for (; p != end; ++p) count += *p == c;
+  return count;
+}
+
 // Length of a NUL-terminated text in characters.
 inline std::size_t TextLength(const WCHAR* text) {
   std::size_t none;
