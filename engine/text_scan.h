@@ -175,8 +175,9 @@ BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std:
   const __m128i zero = _mm_setzero_si128();
   std::size_t sum = 0;
   // Counts the lanes of *block that `inside` marks and that stand before a
-  // NUL; returns the NUL's byte mask (0 when the block holds none).
-  auto maskedBlock = [&](unsigned inside) {
+  // NUL; returns the NUL's byte mask (0 when the block holds none). The
+  // lambda reads past the NUL too, so it carries the attribute itself.
+  auto maskedBlock = [&](unsigned inside) BRENLO_WHOLE_BLOCKS {
     const __m128i v = _mm_load_si128(block);
     const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) & inside;
     unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(lanes(v))) & inside;
