@@ -103,6 +103,51 @@ WCHAR* FindFirstOf(WCHAR* p, WCHAR* end, Chars... chars) {
 // REQUIRES: line <= textEnd.
 inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) { return FindFirstOf(line, textEnd, u'\n'); }
 
+// Copies [p, end) to *out up to the first '\n' after which may stand
+// whitespace: a character up to U+0020, or from U+0085 on (IsWhitespace
+// tells for sure), the character at `end` included. Returns the position
+// past that '\n', or `end` when there is none; *out advances by the
+// characters copied. For the operations that treat a line by what it
+// starts with and copy the lines between such starts whole, in the same
+// pass that finds them. REQUIRES: the character at `end` is readable (the
+// text's NUL, or a character of the text); *out has room for end - p
+// characters (whole blocks of 8 are stored, so a few past the copy may be
+// written).
+inline const WCHAR* CopyToLineEndBeforeMaybeBlank(const WCHAR* p, const WCHAR* end, WCHAR** out) {
+  WCHAR* w = *out;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi16(u'\n');
+  const __m128i space = _mm_set1_epi16(0x20);
+  const __m128i below85 = _mm_set1_epi16(0x84);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_cmpeq_epi16(zero, zero);
+  for (; end - p >= 8; p += 8, w += 8) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));  // up to p[8], at most *end
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), here);
+    const __m128i ends = _mm_cmpeq_epi16(here, newline);
+    const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(next, space), zero);                          // <= U+0020
+    const __m128i high = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(next, below85), zero), ones);  // >= U+0085
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, _mm_or_si128(low, high))));
+    if (mask != 0) {
+      const std::size_t past = static_cast<std::size_t>(std::countr_zero(mask)) / 2 + 1;
+      *out = w + past;
+      return p + past;
+    }
+  }
+#endif
+  for (; p != end; ++p) {
+    const WCHAR c = *p;
+    *w++ = c;
+    if (c == u'\n' && (p[1] <= 0x20 || p[1] >= 0x85)) {
+      *out = w;
+      return p + 1;
+    }
+  }
+  *out = w;
+  return end;
+}
+
 // Walks a NUL-terminated text to its NUL and adds count(c) for every
 // character c before it. Four characters a round, each tested for the NUL
 // before the next is read, so nothing past the NUL is touched. Returns the

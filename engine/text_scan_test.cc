@@ -52,6 +52,39 @@ TEST(TextScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
   }
 }
 
+// A '\n' at every position of texts up to two blocks and a half, followed
+// by each kind of character: the copy stops past it exactly when that
+// character may be whitespace (up to U+0020, or from U+0085 on), also at a
+// '\n' that ends the stretch, by what stands past the stretch; what it
+// copied is the text up to there.
+TEST(TextScanTest, CopyToLineEndBeforeMaybeBlankAtEveryPosition) {
+  const struct {
+    WCHAR next;
+    bool stops;
+  } kNexts[] = {{u' ', true},        {u'\t', true},         {u'\r', true},         {u'\n', true},
+                {WCHAR(0x20), true}, {WCHAR(0x21), false},  {u'N', false},         {WCHAR(0x84), false},
+                {WCHAR(0x85), true}, {WCHAR(0x3000), true}, {WCHAR(0xFFFF), true}, {WCHAR(0x7F), false}};
+  for (const auto& n : kNexts) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        Text text(length, u'X');
+        for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<WCHAR>(u'A' + i);
+        text[at] = u'\n';
+        text += n.next;  // past the stretch when at is its last position
+        if (at + 1 < length) text[at + 1] = n.next;
+        const WCHAR* p = text.data();
+        SCOPED_TRACE(::testing::Message() << "next " << unsigned(n.next) << " length " << length << " at " << at);
+        const std::size_t expected = n.stops ? at + 1 : length;
+        Text copy(length, u'?');
+        WCHAR* out = copy.data();
+        EXPECT_EQ(static_cast<std::size_t>(CopyToLineEndBeforeMaybeBlank(p, p + length, &out) - p), expected);
+        EXPECT_EQ(static_cast<std::size_t>(out - copy.data()), expected);
+        EXPECT_EQ(test::Show(copy.substr(0, expected)), test::Show(text.substr(0, expected)));
+      }
+    }
+  }
+}
+
 // The length scans read whole aligned blocks: a text that starts and ends
 // anywhere in one, and spans several, counts exactly its own characters.
 TEST(TextScanTest, LengthScansAtEveryAlignment) {
