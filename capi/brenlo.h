@@ -113,7 +113,12 @@ typedef enum brenlo_status {
      UTF-8; or a result that UTF-8 cannot hold (an unpaired surrogate,
      which only an operation that splits a character beyond U+FFFF
      writes: the plain unskip with such a skip mark). */
-  BRENLO_BAD_TEXT = 4
+  BRENLO_BAD_TEXT = 4,
+  /* With brenlo_set_refuse_unsafe on: the operation would change what the
+     program does on the machine (a jump it cannot follow, comments that
+     nest), so it was not run and no result is given. brenlo_last_error
+     names the first such line; brenlo_check lists them all. */
+  BRENLO_REFUSED = 5
 } brenlo_status;
 
 /* "0.1.0": the library's version. Static. */
@@ -151,10 +156,11 @@ BRENLO_C_API const char* brenlo_last_error(const brenlo* handle);
    leaving the setting as it was. */
 
 /* The command line's defaults in one call: start 10, step 10, max 99999,
-   digits 0, address "N", filter "%:O(", jump keyword "GOTO", the "fanuc"
+   digits 0, address "N", filter "%:O(", jump keyword "GOTO", the "auto"
    control, comments "()", skip mark "/", block-skip numbering on, the
    program-aware reading on with code lines numbered, numbering starting
-   again in each program. The progress callback and expected lines stay. */
+   again in each program, and the refusal of unsafe programs on. The
+   progress callback and expected lines stay. */
 BRENLO_C_API brenlo_status brenlo_defaults_cli(brenlo* handle);
 
 /* Line numbers: the first number, the increment, and the largest number
@@ -199,8 +205,13 @@ BRENLO_C_API brenlo_status brenlo_add_jump_form(brenlo* handle, const char* bloc
 BRENLO_C_API brenlo_status brenlo_clear_jump_forms(brenlo* handle);
 /* Replaces the jump forms with those of a control, by the command line's
    names: "fanuc" (M99 P), "haas" (M99 P, M97 P), "fanuc-lathe" (M99 P and
-   the P and Q of G70 to G73), "haas-lathe" (all of them), "generic" (none).
-   The keyword stays. Another name: BRENLO_INVALID_ARGUMENT. */
+   the P and Q of G70 to G73), "haas-lathe" (all of them), "generic"
+   (none), or "auto": M99 P, and for each text an operation or check is
+   given, the forms that text uses as jumps to its own lines (M97 P naming
+   a line; G70 to G73 whose P and Q both name lines and that hold no Z or
+   R). "auto" lasts until the forms are changed again (this call,
+   brenlo_add_jump_form, brenlo_clear_jump_forms). The keyword stays.
+   Another name: BRENLO_INVALID_ARGUMENT. */
 BRENLO_C_API brenlo_status brenlo_set_control(brenlo* handle, const char* name);
 
 /* The program-aware reading (0 off, else on): the operations read the text
@@ -208,6 +219,18 @@ BRENLO_C_API brenlo_status brenlo_set_control(brenlo* handle, const char* name);
    returns, labels, data blocks), so that none changes what the program
    does on the machine; numbering starts again in each program. */
 BRENLO_C_API brenlo_status brenlo_set_program_aware(brenlo* handle, int on);
+
+/* The refusal (0 off, the default; else on), with the program-aware
+   reading: renumber and delete_numbers first check the text's jumps, and
+   comment the comments of its lines, as brenlo_check and
+   brenlo_check_comments do; when a finding says the program would not run
+   the same afterwards (a jump whose form is not declared, a computed
+   target, numbers that would repeat, a return that may mean a line of its
+   own program, comments that nest), the call gives BRENLO_REFUSED and no
+   result. Findings that leave every jump where it was (a jump to a
+   missing number, a duplicate the control resolves, a block-skip level)
+   do not refuse. Without the program-aware reading nothing is refused. */
+BRENLO_C_API brenlo_status brenlo_set_refuse_unsafe(brenlo* handle, int on);
 
 /* Which lines a renumbering numbers, with the program-aware reading on. */
 typedef enum brenlo_numbered_lines {
@@ -268,7 +291,9 @@ BRENLO_C_API void brenlo_cancel(brenlo* handle);
 
    Status: BRENLO_INVALID_ARGUMENT (NULL handle, out or out_length, a NULL
    text with a length), BRENLO_BAD_TEXT, BRENLO_OUT_OF_MEMORY,
-   BRENLO_CANCELLED; brenlo_last_error says more. */
+   BRENLO_CANCELLED, and for renumber, delete_numbers and comment
+   BRENLO_REFUSED (brenlo_set_refuse_unsafe); brenlo_last_error says
+   more. */
 BRENLO_C_API brenlo_status brenlo_renumber_utf8(brenlo* handle, const char* text, size_t length, char** out,
                                                 size_t* out_length);
 BRENLO_C_API brenlo_status brenlo_renumber_utf16(brenlo* handle, const uint16_t* text, size_t length, uint16_t** out,

@@ -83,33 +83,33 @@ struct operation_case {
   const char* expected;
 };
 
-static const char kProgram[] = "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n";
+static const char kProgram[] = "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n";
 
 /* With the command line's defaults. */
 static const struct operation_case kOperations[] = {
     {"renumber", brenlo_renumber_utf8, brenlo_renumber_utf16,
-     "%\nO1000 (DEMO)\nN10 G00 X0 Y0\nN20 g01 x10.5y2\n/N30 M99 P50\n\n  N40 GOTO 50\nN50 M30\n%\n"},
+     "%\nO1000 (DEMO)\nN10 G00 X0 Y0\nN20 g01 x10.5y2\n/N30 M97 P50\n\n  N40 GOTO 50\nN50 M30\n%\n"},
     {"delete_numbers", brenlo_delete_numbers_utf8, brenlo_delete_numbers_utf16,
-     "%\nO1000 (DEMO)\nG00 X0 Y0\ng01 x10.5y2\n/M99 P30\n\n  GOTO 30\nN30 M30\n%\n"},
+     "%\nO1000 (DEMO)\nG00 X0 Y0\ng01 x10.5y2\n/M97 P30\n\n  GOTO 30\nN30 M30\n%\n"},
     {"comment", brenlo_comment_utf8, brenlo_comment_utf16,
-     "%\nO1000 (DEMO)\n(N5 G00 X0 Y0)\n(N7 g01 x10.5y2)\n(/N8 M99 P30)\n()\n(  GOTO 30)\n(N30 M30)\n%\n"},
+     "%\nO1000 (DEMO)\n(N5 G00 X0 Y0)\n(N7 g01 x10.5y2)\n(/N8 M97 P30)\n()\n(  GOTO 30)\n(N30 M30)\n%\n"},
     {"uncomment", brenlo_uncomment_utf8, brenlo_uncomment_utf16, kProgram},
     {"skip", brenlo_skip_utf8, brenlo_skip_utf16,
-     "%\nO1000 (DEMO)\n/N5 G00 X0 Y0\n/N7 g01 x10.5y2\n//N8 M99 P30\n/\n/  GOTO 30\n/N30 M30\n%\n"},
+     "%\nO1000 (DEMO)\n/N5 G00 X0 Y0\n/N7 g01 x10.5y2\n//N8 M97 P30\n/\n/  GOTO 30\n/N30 M30\n%\n"},
     {"unskip", brenlo_unskip_utf8, brenlo_unskip_utf16,
-     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\nN8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"},
+     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\nN8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"},
     {"space", brenlo_space_utf8, brenlo_space_utf16,
-     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5 y2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"},
+     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5 y2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"},
     {"tab", brenlo_tab_utf8, brenlo_tab_utf16,
-     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5\ty2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"},
+     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5\ty2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"},
     {"compact", brenlo_compact_utf8, brenlo_compact_utf16,
-     "%\nO1000(DEMO)\nN5G00X0Y0\nN7g01x10.5y2\n/N8M99P30\n\nGOTO30\nN30M30\n%\n"},
+     "%\nO1000(DEMO)\nN5G00X0Y0\nN7g01x10.5y2\n/N8M97P30\n\nGOTO30\nN30M30\n%\n"},
     {"upper", brenlo_upper_utf8, brenlo_upper_utf16,
-     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 G01 X10.5Y2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"},
+     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 G01 X10.5Y2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"},
     {"lower", brenlo_lower_utf8, brenlo_lower_utf16,
-     "%\no1000 (demo)\nn5 g00 x0 y0\nn7 g01 x10.5y2\n/n8 m99 p30\n\n  goto 30\nn30 m30\n%\n"},
+     "%\no1000 (demo)\nn5 g00 x0 y0\nn7 g01 x10.5y2\n/n8 m97 p30\n\n  goto 30\nn30 m30\n%\n"},
     {"delete_empty", brenlo_delete_empty_utf8, brenlo_delete_empty_utf16,
-     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M99 P30\nGOTO 30\nN30 M30\n%\n"},
+     "%\nO1000 (DEMO)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M97 P30\nGOTO 30\nN30 M30\n%\n"},
 };
 
 static void check_operations(brenlo* b) {
@@ -224,6 +224,41 @@ static void check_settings(void) {
   brenlo_free(b);
 }
 
+/* ---- Refusals ------------------------------------------------------------ */
+
+/* With the command line's defaults a program that an operation would break
+   gets no result; the auto control follows the forms a program shows. */
+static void check_refusals(void) {
+  brenlo* b = brenlo_new();
+  brenlo_defaults_cli(b);
+  const char* local_call = "N10 X1\nM97 P10\nM30\n";
+  renumber_expect(b, local_call, "N10 X1\nN20 M97 P10\nN30 M30\n", "auto follows M97 P10");
+
+  expect_status(brenlo_set_control(b, "fanuc"), BRENLO_OK, "brenlo_set_control");
+  char* out = (char*)"not touched";
+  size_t out_length = 99;
+  expect_status(brenlo_renumber_utf8(b, local_call, strlen(local_call), &out, &out_length), BRENLO_REFUSED,
+                "an undeclared M97 P");
+  expect(out == NULL && out_length == 0, "a refused call gives no result");
+  expect_message(b,
+                 "brenlo_renumber_utf8 left the text as it is: line 2: unfollowed-jump: 'M97 P10' is read by a "
+                 "control as a jump to block 10 (line 1), but the jump form M97 P is not declared, so renumbering "
+                 "and deleting numbers would not follow it: declare the form (brenlo_set_control \"haas\" declares "
+                 "it). Correct the program",
+                 "the refusal names the line, the finding and the control");
+  expect_status(brenlo_set_refuse_unsafe(b, 0), BRENLO_OK, "brenlo_set_refuse_unsafe");
+  renumber_expect(b, local_call, "N10 X1\nN20 M97 P10\nN30 M30\n", "without the refusal: M97 P stays as it was");
+
+  expect_status(brenlo_set_refuse_unsafe(b, 1), BRENLO_OK, "brenlo_set_refuse_unsafe");
+  const char* nested = "G1 X1 (A (B) C)\nG2 X2\n";
+  expect_status(brenlo_comment_utf8(b, nested, strlen(nested), &out, &out_length), BRENLO_REFUSED,
+                "comments that nest");
+  expect_message(b, "brenlo_comment_utf8 left the text as it is: line 1: nested-comment:", "the nested comment");
+  /* A jump to a missing number keeps its place: no refusal. */
+  run_expect(b, brenlo_delete_numbers_utf8, "N10 X1\nGOTO 45\n", "X1\nGOTO 45\n", "a missing target");
+  brenlo_free(b);
+}
+
 /* ---- Errors -------------------------------------------------------------- */
 
 static void check_errors(void) {
@@ -256,7 +291,7 @@ static void check_errors(void) {
   expect_status(brenlo_upper_utf8(NULL, "X", 1, &out, &out_length), BRENLO_INVALID_ARGUMENT, "NULL handle");
 
   expect_status(brenlo_set_control(b, "lathe"), BRENLO_INVALID_ARGUMENT, "an unknown control");
-  expect_message(b, "brenlo_set_control: \"lathe\" is no control: give fanuc, haas, fanuc-lathe, haas-lathe or generic",
+  expect_message(b, "brenlo_set_control: \"lathe\" is no control: give auto, fanuc, haas, fanuc-lathe, haas-lathe or generic",
                  "an unknown control");
   expect_status(brenlo_set_comment_chars(b, "((("), BRENLO_INVALID_ARGUMENT, "three comment characters");
   expect_message(b, "brenlo_set_comment_chars: \"(((\" has 3 characters", "three comment characters");
@@ -347,6 +382,7 @@ static void check_progress_and_cancel(void) {
 static void check_findings(void) {
   brenlo* b = brenlo_new();
   brenlo_defaults_cli(b);
+  brenlo_set_control(b, "fanuc"); /* auto would follow the M97 P10 below */
   /* "N30 (ÄÖ😀) GOTO 45": the jump at character 11, UTF-8 byte 16, UTF-16 unit 12. */
   const char text[] = "N10 G00 X0\nN20 M97 P10\nN30 (\xC3\x84\xC3\x96\xF0\x9F\x98\x80) GOTO 45\nN40 M99 P#4\n";
   brenlo_finding* findings = NULL;
@@ -423,6 +459,7 @@ int main(void) {
   brenlo_free(b);
   check_settings();
   check_errors();
+  check_refusals();
   check_progress_and_cancel();
   check_findings();
   check_static_strings();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "capi/c_interface.h"
 #include "engine/fault_injection.h"
@@ -73,7 +74,10 @@ const FaultCase kCases[] = {
     {"renumber_plain", false, Operation(brenlo_renumber_utf8, kProgram), "renumber the text"},
     {"delete_numbers", true, Operation(brenlo_delete_numbers_utf8, kProgram), "delete the line numbers"},
     {"delete_numbers_plain", false, Operation(brenlo_delete_numbers_utf8, kProgram), "delete the line numbers"},
-    {"comment", true, Operation(brenlo_comment_utf8, kProgram), "comment the lines"},
+    {"comment", true, Operation(brenlo_comment_utf8, "%\nO1 (PART)\nN5 G00 X0 (A)\nN10 M30\n"), "comment the lines"},
+    // Refused: line 8's comments nest.
+    {"comment_refused", true, Operation(brenlo_comment_utf8, kProgram), "comment the lines"},
+    {"renumber_refused", true, Operation(brenlo_renumber_utf8, "N10 X1\nGOTO #5\n"), "renumber the text"},
     {"uncomment", true, Operation(brenlo_uncomment_utf8, kProgram), "uncomment the lines"},
     {"skip", true, Operation(brenlo_skip_utf8, kProgram), "put in the block-skip marks"},
     {"unskip", true, Operation(brenlo_unskip_utf8, kProgram), "take out the block-skip marks"},
@@ -128,7 +132,9 @@ TEST_P(CapiFaultTest, EachAllocationThatFailsGivesOutOfMemoryAndChangesNothing) 
   };
   brenlo_handle* reference = fresh();
   const Outcome expected = c.call(reference);
-  ASSERT_EQ(expected.status, BRENLO_OK) << brenlo_last_error(reference);
+  const std::string expectedMessage = brenlo_last_error(reference);
+  const bool refused = std::string_view(c.name).ends_with("_refused");
+  ASSERT_EQ(expected.status, refused ? BRENLO_REFUSED : BRENLO_OK) << expectedMessage;
   brenlo_free(reference);
 
   brenlo_handle* b = fresh();
@@ -138,8 +144,9 @@ TEST_P(CapiFaultTest, EachAllocationThatFailsGivesOutOfMemoryAndChangesNothing) 
     brenlo::testing::FailAllocationAfter(passes);
     const Outcome outcome = c.call(b);
     brenlo::testing::ClearAllocationFailure();
-    if (outcome.status == BRENLO_OK) {
+    if (outcome.status == expected.status) {
       EXPECT_TRUE(outcome.result == expected.result) << "after " << passes << " allocations";
+      EXPECT_EQ(std::string(brenlo_last_error(b)), expectedMessage) << "after " << passes << " allocations";
       break;
     }
     ASSERT_EQ(outcome.status, BRENLO_OUT_OF_MEMORY) << "allocation " << passes << ": " << brenlo_last_error(b);

@@ -19,8 +19,14 @@
 namespace {
 
 // A handle with the command line's defaults, released at the end.
+// The command line's defaults, with numbers up to 99999999: the generated
+// programs have more lines than 99999 holds at step 10, and numbers that
+// repeat would refuse them.
 struct Handle {
-  Handle() : b(brenlo_new()) { brenlo_defaults_cli(b); }
+  Handle() : b(brenlo_new()) {
+    brenlo_defaults_cli(b);
+    brenlo_set_max(b, 99999999);
+  }
   ~Handle() { brenlo_free(b); }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;

@@ -1,8 +1,8 @@
 // The C interface's brenlo_defaults_cli and brenlo_set_control against the
-// command line's own defaults (cli/operation.h) and presets
-// (cli/control_presets.h): the library keeps its copy of them, since the
-// command line's are written for its own host, so this test holds the two
-// together. Linux, where the command line is built.
+// command line's own defaults (cli/operation.h) and control names
+// (cli/control_names.h): the C interface writes the defaults down itself,
+// since the command line's are written for its own host, so this test
+// holds the two together. Linux, where the command line is built.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "capi/c_interface.h"
 #include "capi/handle.h"
-#include "cli/control_presets.h"
+#include "cli/control_names.h"
 #include "cli/operation.h"
 
 namespace {
@@ -44,10 +44,11 @@ TEST(CliAgreementTest, TheControlsAreTheCommandLines) {
   for (const std::string& name : brenlo::cli::ControlNames()) {
     SCOPED_TRACE(name);
     CTextEdit cli;
-    brenlo::cli::DeclareJumpForms(cli, *brenlo::cli::ParseControl(name));
+    cli.DeclareControl(*brenlo::cli::ParseControl(name));
     brenlo_handle* handle = brenlo_new();
     ASSERT_EQ(brenlo_set_control(handle, name.c_str()), BRENLO_OK);
     EXPECT_EQ(FormsOf(*handle->edit), FormsOf(cli));
+    EXPECT_EQ(handle->autoControl, name == "auto");
     brenlo_free(handle);
   }
 }
@@ -68,8 +69,11 @@ TEST(CliAgreementTest, TheDefaultsAreTheCommandLines) {
   EXPECT_EQ(edit.m_bCommentEnd, d.commentHasClose);
   EXPECT_EQ(edit.m_chCommentEnd, d.commentClose);
   EXPECT_TRUE(edit.m_strSkipChar == d.skipMark);
+  EXPECT_EQ(edit.ProgramAware(), !d.literal);
+  EXPECT_EQ(handle->autoControl, d.control == CTextEdit::Control::kAuto);
+  EXPECT_TRUE(handle->refuseUnsafe);
   CTextEdit cli;
-  brenlo::cli::DeclareJumpForms(cli, d.control);
+  cli.DeclareControl(d.control);
   EXPECT_EQ(FormsOf(edit), FormsOf(cli));
   brenlo_free(handle);
 }

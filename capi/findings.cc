@@ -13,6 +13,7 @@
 #include "capi/c_interface.h"
 #include "capi/handle.h"
 #include "capi/run.h"
+#include "capi/safety.h"
 #include "capi/text_input.h"
 #include "capi/utf.h"
 #include "engine/allocation.h"
@@ -131,6 +132,7 @@ brenlo_status Check(brenlo_handle* handle, const char* name, const char* functio
     brenlo::capi::Text input;
     if (!brenlo::capi::BeginTextCall(h, function, text, length, out != nullptr && count != nullptr, &input, &status))
       return status;
+    if (!comments) brenlo::capi::DeclareShownForms(h, input.c_str());
     const std::vector<Finding> findings =
         comments ? h.edit->CheckComments(input.c_str()) : h.edit->CheckJumps(input.c_str());
     if (h.cancel.load()) return brenlo::capi::FailCancelled(h, name);

@@ -37,6 +37,12 @@ struct brenlo_handle {
   brenlo_progress_callback progress = nullptr;
   void* progressContext = nullptr;
   int expectedLines = 0;  // 0: the text's own line count
+  // brenlo_set_control("auto"): each operation and check declares the
+  // forms its text shows (safety.h). Any other change of the forms ends it.
+  bool autoControl = false;
+  // brenlo_set_refuse_unsafe: the findings that stop an operation leave the
+  // text as it is (safety.h).
+  bool refuseUnsafe = false;
   // The last call's status and message (brenlo_last_error).
   brenlo_status lastStatus = BRENLO_OK;
   std::string lastError;

@@ -20,6 +20,7 @@
 
 namespace {
 
+using brenlo::capi::Judge;
 using brenlo::capi::Operation;
 
 // A worker procedure run on the calling thread, as a launcher would start
@@ -30,30 +31,57 @@ int RunHere(CTextEdit& edit, const WCHAR* text) {
   return static_cast<int>(Proc(&edit));
 }
 
-const Operation kRenumber{"renumber", "renumber the text", true, false, &RunHere<LineNoThreadProc>};
-const Operation kDeleteNumbers{"delete_numbers", "delete the line numbers", true, false,
-                               &RunHere<DeleteLineNoThreadProc>};
-const Operation kComment{"comment", "comment the lines", false, false,
-                         [](CTextEdit& e, const WCHAR* t) { return e.AddComment(t); }};
-const Operation kUncomment{"uncomment", "uncomment the lines", false, false,
-                           [](CTextEdit& e, const WCHAR* t) { return e.DeleteComment(t); }};
-const Operation kSkip{"skip", "put in the block-skip marks", false, false,
-                      [](CTextEdit& e, const WCHAR* t) { return e.AddSkipChar(t); }};
-const Operation kUnskip{"unskip", "take out the block-skip marks", false, false,
-                        [](CTextEdit& e, const WCHAR* t) { return e.DeleteSkipChar(t); }};
-const Operation kSpace{"space", "space the words", false, false,
-                       [](CTextEdit& e, const WCHAR* t) { return e.AddSpaceChar_NOMT(t); }};
+const Operation kRenumber{"renumber", "renumber the text", true, false, &RunHere<LineNoThreadProc>, Judge::kJumps};
+const Operation kDeleteNumbers{
+    "delete_numbers", "delete the line numbers", true, false, &RunHere<DeleteLineNoThreadProc>, Judge::kJumpsDeleting};
+const Operation kComment{
+    "comment",       "comment the lines", false, false, [](CTextEdit& e, const WCHAR* t) { return e.AddComment(t); },
+    Judge::kComments};
+const Operation kUncomment{
+    "uncomment", "uncomment the lines", false, false, [](CTextEdit& e, const WCHAR* t) { return e.DeleteComment(t); },
+    Judge::kNone};
+const Operation kSkip{"skip",
+                      "put in the block-skip marks",
+                      false,
+                      false,
+                      [](CTextEdit& e, const WCHAR* t) { return e.AddSkipChar(t); },
+                      Judge::kNone};
+const Operation kUnskip{"unskip",
+                        "take out the block-skip marks",
+                        false,
+                        false,
+                        [](CTextEdit& e, const WCHAR* t) { return e.DeleteSkipChar(t); },
+                        Judge::kNone};
+const Operation kSpace{
+    "space",     "space the words", false, false, [](CTextEdit& e, const WCHAR* t) { return e.AddSpaceChar_NOMT(t); },
+    Judge::kNone};
 // NormalMode posts a tick per token: run here, they would pile up in this
 // thread's queue until the result, so the worker runs on its own thread.
-const Operation kTab{"tab", "put tabs between the words", false, true,
-                     [](CTextEdit& e, const WCHAR* t) { return e.NormalMode(t); }};
-const Operation kCompact{"compact", "compact the text", false, false, &RunHere<CompactModeThreadProc>};
-const Operation kUpper{"upper", "turn the text into upper case", false, false,
-                       [](CTextEdit& e, const WCHAR* t) { return e.MakeUpperChar(t); }};
-const Operation kLower{"lower", "turn the text into lower case", false, false,
-                       [](CTextEdit& e, const WCHAR* t) { return e.MakeLowerChar(t); }};
-const Operation kDeleteEmpty{"delete_empty", "delete the empty lines", false, false,
-                             [](CTextEdit& e, const WCHAR* t) { return e.DeleteEmptyLine(t); }};
+const Operation kTab{"tab",
+                     "put tabs between the words",
+                     false,
+                     true,
+                     [](CTextEdit& e, const WCHAR* t) { return e.NormalMode(t); },
+                     Judge::kNone};
+const Operation kCompact{"compact", "compact the text", false, false, &RunHere<CompactModeThreadProc>, Judge::kNone};
+const Operation kUpper{"upper",
+                       "turn the text into upper case",
+                       false,
+                       false,
+                       [](CTextEdit& e, const WCHAR* t) { return e.MakeUpperChar(t); },
+                       Judge::kNone};
+const Operation kLower{"lower",
+                       "turn the text into lower case",
+                       false,
+                       false,
+                       [](CTextEdit& e, const WCHAR* t) { return e.MakeLowerChar(t); },
+                       Judge::kNone};
+const Operation kDeleteEmpty{"delete_empty",
+                             "delete the empty lines",
+                             false,
+                             false,
+                             [](CTextEdit& e, const WCHAR* t) { return e.DeleteEmptyLine(t); },
+                             Judge::kNone};
 
 struct FreeBlock {
   void operator()(void* p) const { std::free(p); }
@@ -112,6 +140,11 @@ brenlo_status Run(brenlo_handle* handle, const Operation& op, const char* functi
     if (!brenlo::capi::BeginTextCall(h, function, text, length, out != nullptr && outLength != nullptr, &input,
                                      &status))
       return status;
+    if (op.judge != Judge::kNone) {
+      if (op.judge != Judge::kComments) brenlo::capi::DeclareShownForms(h, input.c_str());
+      status = brenlo::capi::JudgeText(h, op.judge, function, input.c_str());
+      if (status != BRENLO_OK) return status;
+    }
     Sink sink;
     status = brenlo::capi::RunOperation(h, op, input.c_str(), sink);
     if (status == BRENLO_OK) {

@@ -15,6 +15,7 @@
 
 #include "capi/c_interface.h"
 #include "capi/handle.h"
+#include "capi/safety.h"
 #include "capi/utf.h"
 #include "engine/TextEdit.h"
 
@@ -42,6 +43,8 @@ struct Operation {
   // Starts the operation on `text`: 0 once it has started (onWorker) or
   // delivered its result or the notice; may throw std::bad_alloc.
   int (*call)(CTextEdit& edit, const WCHAR* text);
+  // What it is judged by before it runs (safety.h).
+  Judge judge;
 };
 
 // Runs `op` on the NUL-terminated `text` with the handle's settings; the

@@ -2,8 +2,8 @@
 // CTextEdit, after the checks the C interface adds (UTF-8, NULL, values
 // the class would take but no host means). brenlo_defaults_cli gives the
 // command line's defaults (cli/operation.h, OperationSettings) and
-// brenlo_set_control its control presets (lineno/control_presets.h);
-// capi/cli_agreement_test.cc holds both to the command line's own.
+// brenlo_set_control the library's control presets (CTextEdit::Control);
+// capi/cli_agreement_test.cc holds the defaults to the command line's own.
 
 #include <memory>
 #include <string>
@@ -13,7 +13,6 @@
 #include "capi/handle.h"
 #include "capi/utf.h"
 #include "engine/allocation.h"
-#include "lineno/control_presets.h"
 
 namespace {
 
@@ -75,6 +74,17 @@ brenlo_status Set(brenlo_handle* handle, Apply&& apply) {
 
 std::string Quoted(const char* utf8) { return std::string("\"") + utf8 + "\""; }
 
+// "auto, fanuc, ... or generic": the names brenlo_set_control takes.
+std::string ControlNames() {
+  constexpr CTextEdit::Control kAll[] = {CTextEdit::Control::kAuto,      CTextEdit::Control::kFanuc,
+                                         CTextEdit::Control::kHaas,      CTextEdit::Control::kFanucLathe,
+                                         CTextEdit::Control::kHaasLathe, CTextEdit::Control::kGeneric};
+  std::string names;
+  for (std::size_t i = 0; i < std::size(kAll); ++i)
+    names += std::string(i == 0 ? "" : i + 1 == std::size(kAll) ? " or " : ", ") + CTextEdit::ControlName(kAll[i]);
+  return names;
+}
+
 // A setting the C interface writes itself, as library text: ASCII, and so
 // valid UTF-8.
 brenlo::capi::Text Literal(const char* ascii) {
@@ -112,12 +122,19 @@ brenlo_status brenlo_set_program_aware(brenlo_handle* handle, int on) {
   return Set(handle, [on](brenlo_handle& h) { h.edit->SetProgramAware(on != 0); });
 }
 
+brenlo_status brenlo_set_refuse_unsafe(brenlo_handle* handle, int on) {
+  return Set(handle, [on](brenlo_handle& h) { h.refuseUnsafe = on != 0; });
+}
+
 brenlo_status brenlo_set_number_across_programs(brenlo_handle* handle, int on) {
   return Set(handle, [on](brenlo_handle& h) { h.edit->SetNumberAcrossPrograms(on != 0); });
 }
 
 brenlo_status brenlo_clear_jump_forms(brenlo_handle* handle) {
-  return Set(handle, [](brenlo_handle& h) { h.edit->ClearJumpForms(); });
+  return Set(handle, [](brenlo_handle& h) {
+    h.edit->ClearJumpForms();
+    h.autoControl = false;
+  });
 }
 
 brenlo_status brenlo_set_expected_lines(brenlo_handle* handle, int lines) {
@@ -203,25 +220,21 @@ brenlo_status brenlo_add_jump_form(brenlo_handle* handle, const char* block_word
                       std::to_string(CTextEdit::kMaxJumpForms) +
                       " forms may be declared; correct the form, or clear the forms first");
     }
+    h.autoControl = false;
     return Succeed(h);
   });
 }
 
 brenlo_status brenlo_set_control(brenlo_handle* handle, const char* name) {
   return Guarded(handle, "take the control's jump forms", [&](brenlo_handle& h) {
-    bool known = false;
-    if (name != nullptr) {
-      ChangeTogether(h, [&](CTextEdit& edit) { known = brenlo::lineno::DeclareControlForms(edit, name); });
-    }
-    if (!known) {
-      std::string names;
-      const std::vector<std::string> all = brenlo::lineno::ControlPresetNames();
-      for (std::size_t i = 0; i < all.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == all.size() ? " or " : ", ") + all[i];
+    CTextEdit::Control control;
+    if (name == nullptr || !CTextEdit::ControlByName(name, &control)) {
       return Fail(h, BRENLO_INVALID_ARGUMENT,
                   "brenlo_set_control: " + (name == nullptr ? std::string("NULL") : Quoted(name)) +
-                      " is no control: give " + names);
+                      " is no control: give " + ControlNames());
     }
+    ChangeTogether(h, [&](CTextEdit& edit) { edit.DeclareControl(control); });
+    h.autoControl = control == CTextEdit::Control::kAuto;
     return Succeed(h);
   });
 }
@@ -238,7 +251,7 @@ brenlo_status brenlo_defaults_cli(brenlo_handle* handle) {
       edit.SetLineNoDigitNumber(0);
       edit.SetLineNoFilterChar(Literal("%:O(").c_str());
       edit.SetGotoKeyWord(Literal("GOTO").c_str());
-      brenlo::lineno::DeclareControlForms(edit, "fanuc");
+      edit.DeclareControl(CTextEdit::Control::kAuto);
       edit.SetCommentChar(WCHAR('('), WCHAR(')'), true);
       edit.SetSkipChar(Literal("/").c_str());
       edit.SetSkipFirst(true);
@@ -246,6 +259,8 @@ brenlo_status brenlo_defaults_cli(brenlo_handle* handle) {
       edit.SetNumberedLines(CTextEdit::NumberedLines::kCode);
       edit.SetNumberAcrossPrograms(false);
     });
+    h.autoControl = true;
+    h.refuseUnsafe = true;
     return Succeed(h);
   });
 }

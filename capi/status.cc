@@ -13,6 +13,7 @@ const char* brenlo_status_message(brenlo_status status) {
     case BRENLO_OUT_OF_MEMORY: return "there was not enough memory";
     case BRENLO_CANCELLED: return "the operation was cancelled";
     case BRENLO_BAD_TEXT: return "the text cannot be taken (a NUL character, or not valid UTF-8)";
+    case BRENLO_REFUSED: return "the operation would change what the program does, so it was not run";
   }
   return "unknown status";
 }

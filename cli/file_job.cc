@@ -7,6 +7,7 @@
 #include "cli/encoding.h"
 #include "cli/file_io.h"
 #include "cli/jump_report.h"
+#include "cli/library_text.h"
 #include "cli/line_ends.h"
 #include "cli/progress.h"
 #include "cli/standard_error.h"
@@ -140,7 +141,7 @@ Status DetectForms(const char16_t* text, OperationSettings* operation) {
   try {
     CTextEdit edit;
     ApplyLineNumberSettings(edit, *operation);
-    operation->detected = DetectJumpForms(edit, text);
+    operation->detected = edit.DetectControlForms(ToLibrary(text));
   } catch (const std::bad_alloc&) {
     return Status::Error(
         "there was not enough memory to read its jumps; the file was left as it was. Free some memory and try again");

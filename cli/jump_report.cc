@@ -45,17 +45,8 @@ class ColumnCounter {
 std::string FindingFileName(const std::string& input) { return input == "-" ? "<stdin>" : input; }
 
 bool FindingStops(const OperationSettings& settings, const CTextEdit::JumpFinding& f) {
-  if (settings.literal) return false;  // the library's reading: warnings, as it always was
-  using Kind = CTextEdit::JumpFinding::Kind;
-  switch (f.kind) {
-    case Kind::kMissingTarget:    // the jump stays as it was
-    case Kind::kDuplicateTarget:  // followed as the control searches
-    case Kind::kSkipLevel:        // the mark stays as it was
-      return false;
-    case Kind::kReturnIntoCaller:  // left for its caller, unless a line here may be meant
-      return !f.relatedLines.empty();
-    default: return true;
-  }
+  // The library's reading gives warnings, as it always did.
+  return !settings.literal && CTextEdit::FindingStops(f);
 }
 
 namespace {

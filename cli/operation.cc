@@ -25,7 +25,7 @@ void ApplyLineNumberSettings(CTextEdit& edit, const OperationSettings& s) {
   edit.SetLineNoDigitNumber(s.digits);
   edit.SetLineNoFilterChar(ToLibrary(s.filter.c_str()));
   edit.SetGotoKeyWord(ToLibrary(s.jump.c_str()));
-  DeclareJumpForms(edit, s.control, s.detected);
+  edit.DeclareControl(s.control, s.detected);
   edit.SetSkipFirst(s.skipFirst);
   edit.SetNumberedLines(s.lines);
   edit.SetNumberAcrossPrograms(s.acrossPrograms);

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "cli/control_presets.h"
+#include "cli/control_names.h"
 #include "engine/TextEdit.h"
 
 namespace brenlo::cli {
@@ -51,7 +51,7 @@ struct OperationSettings {
   std::u16string filter = u"%:O(";
   std::u16string jump = u"GOTO";
   Control control = Control::kAuto;  // the jump forms besides the keyword
-  // For Control::kAuto: the forms the program shows (DetectJumpForms),
+  // For Control::kAuto: the forms the program shows (CTextEdit::DetectControlForms),
   // besides M99 P.
   JumpFormSet detected = 0;
   bool skipFirst = true;  // number block-skipped lines after skipMark

@@ -10,6 +10,10 @@
 #            and, on Linux, lib/pkgconfig/brenlo.pc
 #   cli      bin/brenlo, its man page and bash completion
 #            (cmake/BrenloCliInstall.cmake)
+#   python   on Linux, the Python module python/brenlo into
+#            BRENLO_INSTALL_PYTHONDIR (lib/python3/dist-packages, where
+#            Debian's python3 looks under /usr), with _install.py, which
+#            tells it the library's folder relative to its own
 #
 # A host's one include path is include/brenlo: it still writes
 # #include "engine/TextEdit.h" (or "capi/brenlo.h"), and the generic folder
@@ -74,6 +78,19 @@ if(NOT WIN32)
   brenlo_pc_path(BRENLO_PC_INCLUDEDIR "${BRENLO_INSTALL_INCLUDEDIR}")
   configure_file(${PROJECT_SOURCE_DIR}/packaging/brenlo.pc.in ${PROJECT_BINARY_DIR}/packaging/brenlo.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/brenlo.pc DESTINATION ${pc_dir} COMPONENT dev)
+endif()
+
+if(NOT WIN32)
+  set(BRENLO_INSTALL_PYTHONDIR "lib/python3/dist-packages" CACHE STRING
+      "Where the Python module brenlo is installed, relative to the prefix")
+  set(python_dir "${BRENLO_INSTALL_PYTHONDIR}/brenlo")
+  # The library's folder from the module's, so that an installed module
+  # loads the library of its own prefix, wherever the prefix was moved.
+  file(RELATIVE_PATH BRENLO_PYTHON_TO_LIBDIR "/prefix/${python_dir}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+  configure_file(${PROJECT_SOURCE_DIR}/python/_install.py.in ${PROJECT_BINARY_DIR}/python/_install.py @ONLY)
+  install(FILES ${PROJECT_SOURCE_DIR}/python/brenlo/__init__.py ${PROJECT_SOURCE_DIR}/python/brenlo/_library.py
+                ${PROJECT_BINARY_DIR}/python/_install.py
+          DESTINATION ${python_dir} COMPONENT python)
 endif()
 
 if(TARGET brenlo_cli)

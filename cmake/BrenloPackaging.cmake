@@ -6,6 +6,7 @@
 #     libbrenlo0     runtime: the shared library
 #     libbrenlo-dev  dev: headers, libbrenlo.so, the CMake package, brenlo.pc
 #     brenlo         cli: the program, its man page and bash completion
+#     python3-brenlo python: the Python module
 #   Windows, one zip of every component: bin/Brenlo.dll and bin/brenlo.exe
 #   (when brenlo_cli is built) with the MinGW runtime DLLs, lib/libBrenlo.dll.a,
 #   the headers and the CMake package.
@@ -32,8 +33,13 @@ set(CPACK_COMPONENT_CLI_DESCRIPTION
     "NC part program (G-code) transformations - command-line tool
 brenlo runs one operation of the library over NC programs: renumber,
 delete-numbers, check, comment, skip, space, upper, delete-empty and more.")
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+    "NC part program (G-code) transformations - Python module
+The module brenlo gives every operation and the jump checker to Python
+scripts, such as CAM post-processors: brenlo.renumber(text), brenlo.check().")
 set(CPACK_COMPONENT_DEV_DEPENDS runtime)
 set(CPACK_COMPONENT_CLI_DEPENDS runtime)
+set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
 
 if(WIN32)
   set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Whole-text transformations of NC part programs (G-code)")
@@ -42,7 +48,7 @@ if(WIN32)
 else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEB_COMPONENT_INSTALL ON)
-  set(CPACK_COMPONENTS_ALL runtime dev)
+  set(CPACK_COMPONENTS_ALL runtime dev python)
   if(TARGET brenlo_cli)
     list(APPEND CPACK_COMPONENTS_ALL cli)
   endif()
@@ -51,6 +57,9 @@ else()
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libbrenlo0)
   set(CPACK_DEBIAN_DEV_PACKAGE_NAME libbrenlo-dev)
   set(CPACK_DEBIAN_CLI_PACKAGE_NAME brenlo)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-brenlo)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS python3)
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
   set(CPACK_DEBIAN_CLI_PACKAGE_SECTION utils)

@@ -464,6 +464,52 @@ class BRENLO_API CTextEdit {
   void SetCancelFlag(const std::atomic<bool>* flag);
   const std::atomic<bool>* CancelFlag() const { return m_pCancel; }
 
+  // --- Controls -----------------------------------------------------------
+  // Kinds of machine control, by the jump forms each reads besides the jump
+  // keyword: M99 P (a return to a block) on all but the generic one, M97 P
+  // (a local subprogram) on Haas-style controls, and the P and Q of G70 to
+  // G73 (a contour's first and last block) on lathes. The mill controls
+  // declare no G73, whose Q is a peck depth there. kAuto declares M99 P and
+  // the forms a program shows (DetectControlForms).
+  enum class Control { kAuto, kFanuc, kHaas, kFanucLathe, kHaasLathe, kGeneric };
+  // The forms beyond M99 P that DetectControlForms finds, one bit each.
+  enum ControlForm : unsigned {
+    kFormM97 = 1,  // M97 P
+    kFormG70 = 2,  // G70 P Q, and G71, G72, G73 on the next bits
+    kFormG71 = 4,
+    kFormG72 = 8,
+    kFormG73 = 16,
+  };
+  // "auto", "fanuc", "haas", "fanuc-lathe", "haas-lathe", "generic".
+  static const char* ControlName(Control control);
+  // The control of one of those names into *control; false, *control
+  // untouched, for any other name. REQUIRES: name is NUL-terminated.
+  static bool ControlByName(const char* name, Control* control);
+  // The control that follows a jump of `blockWord` (a kUnfollowedJump's):
+  // kHaas for ‹M97›, kFanucLathe for ‹G70› to ‹G73›, kFanuc for ‹M99›;
+  // false for any other word. REQUIRES: blockWord is NUL-terminated.
+  static bool ControlFollowing(const WCHAR* blockWord, Control* control);
+  // Replaces the jump forms with those of `control`; for kAuto, M99 P and
+  // the forms `detected` names (ControlForm bits). The keyword stays.
+  // REQUIRES: no operation runs on the object. Storage exhausted:
+  // std::bad_alloc, and the forms may be cut short.
+  void DeclareControl(Control control, unsigned detected = 0);
+  // The forms kAuto declares for `text`: those of its blocks that a control
+  // reads as a jump to a line of the same program (M97 P naming a line; a
+  // G70 to G73 block whose P and Q both name lines and that holds no Z or
+  // R), read with the object's settings and the program-aware reading,
+  // whatever the object's own forms and reading. Same threads and failures
+  // as CheckJumps; a null text shows none.
+  unsigned DetectControlForms(const WCHAR* text) const;
+  // Whether a finding of the program-aware reading means that renumbering
+  // or deleting numbers would change what the program does, so that a host
+  // should leave the text as it is: every kind but kMissingTarget and
+  // kDuplicateTarget (followed as the control searches), kSkipLevel (the
+  // mark stays), and kReturnIntoCaller without relatedLines (left for its
+  // caller). The literal reading's findings were always warnings: a host
+  // reading literally asks nothing of this.
+  static bool FindingStops(const JumpFinding& finding);
+
  private:
   friend unsigned LineNoThreadProc(void* object);
   friend unsigned DeleteLineNoThreadProc(void* object);

@@ -225,7 +225,6 @@ class ProgramReading {
   std::vector<Remark> remarks_;
   std::vector<Carrier> carriers_;  // the carriers of jump targets, sorted (Resolve)
   bool inData_ = false;
-  bool m99Declared_ = false;
   FormSet m99Forms_ = 0;
   FormSet contourForms_ = 0;  // G70 to G73
   // The next 'L' of the text at or after the current line, so that the test

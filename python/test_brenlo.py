@@ -13,25 +13,25 @@ import pytest
 import brenlo
 import brenlo._library
 
-PROGRAM = "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"
+PROGRAM = "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"
 
 # Every operation with the command line's defaults; the comment line beyond ASCII stays as it is.
 OPERATIONS = [
-    ("renumber", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN10 G00 X0 Y0\nN20 g01 x10.5y2\n/N30 M99 P50\n\n  N40 GOTO 50\n"
+    ("renumber", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN10 G00 X0 Y0\nN20 g01 x10.5y2\n/N30 M97 P50\n\n  N40 GOTO 50\n"
                  "N50 M30\n%\n"),
-    ("delete_numbers", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nG00 X0 Y0\ng01 x10.5y2\n/M99 P30\n\n  GOTO 30\nN30 M30\n%\n"),
-    ("comment", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\n(N5 G00 X0 Y0)\n(N7 g01 x10.5y2)\n(/N8 M99 P30)\n()\n(  GOTO 30)\n"
+    ("delete_numbers", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nG00 X0 Y0\ng01 x10.5y2\n/M97 P30\n\n  GOTO 30\nN30 M30\n%\n"),
+    ("comment", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\n(N5 G00 X0 Y0)\n(N7 g01 x10.5y2)\n(/N8 M97 P30)\n()\n(  GOTO 30)\n"
                 "(N30 M30)\n%\n"),
     ("uncomment", PROGRAM),
-    ("skip", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\n/N5 G00 X0 Y0\n/N7 g01 x10.5y2\n//N8 M99 P30\n/\n/  GOTO 30\n/N30 M30\n"
+    ("skip", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\n/N5 G00 X0 Y0\n/N7 g01 x10.5y2\n//N8 M97 P30\n/\n/  GOTO 30\n/N30 M30\n"
              "%\n"),
-    ("unskip", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\nN8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"),
-    ("space", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5 y2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"),
-    ("tab", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5\ty2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"),
-    ("compact", "%\nO1000(BOHRUNG Ø10 – ÄÖÜ)\nN5G00X0Y0\nN7g01x10.5y2\n/N8M99P30\n\nGOTO30\nN30M30\n%\n"),
-    ("upper", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 G01 X10.5Y2\n/N8 M99 P30\n\n  GOTO 30\nN30 M30\n%\n"),
-    ("lower", "%\no1000 (bohrung Ø10 – ÄÖÜ)\nn5 g00 x0 y0\nn7 g01 x10.5y2\n/n8 m99 p30\n\n  goto 30\nn30 m30\n%\n"),
-    ("delete_empty", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M99 P30\nGOTO 30\nN30 M30\n%\n"),
+    ("unskip", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\nN8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"),
+    ("space", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5 y2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"),
+    ("tab", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5\ty2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"),
+    ("compact", "%\nO1000(BOHRUNG Ø10 – ÄÖÜ)\nN5G00X0Y0\nN7g01x10.5y2\n/N8M97P30\n\nGOTO30\nN30M30\n%\n"),
+    ("upper", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 G01 X10.5Y2\n/N8 M97 P30\n\n  GOTO 30\nN30 M30\n%\n"),
+    ("lower", "%\no1000 (bohrung Ø10 – ÄÖÜ)\nn5 g00 x0 y0\nn7 g01 x10.5y2\n/n8 m97 p30\n\n  goto 30\nn30 m30\n%\n"),
+    ("delete_empty", "%\nO1000 (BOHRUNG Ø10 – ÄÖÜ)\nN5 G00 X0 Y0\nN7 g01 x10.5y2\n/N8 M97 P30\nGOTO 30\nN30 M30\n%\n"),
 ]
 
 
@@ -45,7 +45,8 @@ def test_every_operation_as_a_function_an_editor_method_and_on_bytes(name, expec
 
 def test_settings_as_keywords():
     text = "N5 G00 X0\nM97 P5\n"
-    assert brenlo.renumber(text) == "N10 G00 X0\nN20 M97 P5\n"
+    assert brenlo.renumber(text) == "N10 G00 X0\nN20 M97 P10\n"  # the auto control follows M97 P5
+    assert brenlo.renumber(text, control="fanuc", refuse_unsafe=False) == "N10 G00 X0\nN20 M97 P5\n"
     assert brenlo.renumber(text, start=100, step=5, control="haas") == "N100 G00 X0\nN105 M97 P100\n"
     assert brenlo.renumber("X1\nX2\n", digits=4, address="L") == "L0010 X1\nL0020 X2\n"
     assert brenlo.renumber(text, jump_forms=[("M97", "P")]) == "N10 G00 X0\nN20 M97 P10\n"
@@ -63,15 +64,16 @@ def test_an_editor_keeps_its_settings_and_starts_from_the_library_defaults_on_re
         assert editor.renumber("X1\nM97 P1\n") == "N100 X1\nN110 M97 P1\n"
         assert editor.set(step=1) is editor
         assert editor.renumber("X1\nX2\n") == "N100 X1\nN101 X2\n"
+        assert editor.check("N7 X1\nM97 P7\n") == []
         editor.clear_jump_forms()
-        assert editor.renumber("N7 X1\nM99 P7\n") == "N100 X1\nN101 M99 P7\n"
+        assert [f.kind for f in editor.check("N7 X1\nM97 P7\n")] == ["unfollowed-jump"]
     with brenlo.Editor(defaults=None) as editor:
         assert editor.renumber("X1\nX2\n") == "N0 X1\nN5 X2\n"
 
 
 def test_findings():
     text = "N10 G00 X0\nN20 M97 P10\nN30 (ÄÖ😀) GOTO 45\nN40 M99 P#4\n"
-    assert brenlo.check(text) == [
+    assert brenlo.check(text, control="fanuc") == [
         brenlo.Finding(line=2, column=5, kind="unfollowed-jump",
                        message="'M97 P10' is read by a control as a jump to block 10 (line 1), but the jump form M97 P "
                                "is not declared, so renumbering and deleting numbers would not follow it: declare the "
@@ -90,6 +92,8 @@ def test_findings():
     line = text.splitlines()[2]
     assert line[11 - 1:].startswith("GOTO 45")
     assert [f.kind for f in brenlo.check(text, control="haas")] == ["missing-target", "computed-target"]
+    # The default control, auto, follows the M97 P10 the program shows.
+    assert [f.kind for f in brenlo.check(text)] == ["missing-target", "computed-target"]
     assert brenlo.check("N10 X1\nN20 GOTO 10\n") == []
 
     repeats = brenlo.check("N10 X1\nN20 GOTO 10\n", step=0)
@@ -121,7 +125,7 @@ def test_text_beyond_ascii_goes_through():
      "the text holds an unpaired surrogate at index 1, which is no character and cannot be passed as UTF-8: remove "
      "it, or decode the file it came from without 'surrogateescape'"),
     (lambda: brenlo.renumber("X1", control="mill"), brenlo.InvalidArgument, brenlo.Status.INVALID_ARGUMENT,
-     'brenlo_set_control: "mill" is no control: give fanuc, haas, fanuc-lathe, haas-lathe or generic'),
+     'brenlo_set_control: "mill" is no control: give auto, fanuc, haas, fanuc-lathe, haas-lathe or generic'),
     (lambda: brenlo.comment("X1", comment="((("), brenlo.InvalidArgument, brenlo.Status.INVALID_ARGUMENT,
      'brenlo_set_comment_chars: "(((" has 3 characters: give two (the opening and the closing one, "()") or one (a '
      'comment that runs to the line\'s end, ";")'),
@@ -137,7 +141,13 @@ def test_text_beyond_ascii_goes_through():
      "numbered_lines must be 'all', 'code' or 'numbered', not 'some'"),
     (lambda: brenlo.renumber("X1", start=2**31), brenlo.InvalidArgument, brenlo.Status.INVALID_ARGUMENT,
      "start 2147483648 lies outside the library's int range"),
-], ids=["nul", "utf8", "surrogate", "control", "comment", "jump_form", "expected_lines", "numbered_lines", "range"])
+    (lambda: brenlo.renumber("N10 X1\nGOTO #5\n"), brenlo.Refused, brenlo.Status.REFUSED,
+     "brenlo_renumber_utf8 left the text as it is: line 2: computed-target: 'GOTO #5' computes its target, so a "
+     "renumbering cannot rewrite it: check it by hand afterwards (deleting numbers keeps every line number of its "
+     "program). Correct the program, or change the settings the message names; brenlo_set_refuse_unsafe(handle, 0) "
+     "runs the operation anyway"),
+], ids=["nul", "utf8", "surrogate", "control", "comment", "jump_form", "expected_lines", "numbered_lines", "range",
+        "refused"])
 def test_errors_are_exceptions_with_the_status_and_the_message(call, error, status, message):
     with pytest.raises(error) as raised:
         call()

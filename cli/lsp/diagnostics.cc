@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/jump_report.h"
+#include "cli/library_text.h"
 #include "cli/line_ends.h"
 #include "cli/lsp/protocol_json.h"
 
@@ -99,7 +100,7 @@ OperationSettings SettingsFor(Operation op, const OperationSettings& settings, c
   if (ChecksJumps(op) && s.control == Control::kAuto) {
     CTextEdit edit;
     ApplyLineNumberSettings(edit, s);
-    s.detected = DetectJumpForms(edit, text);
+    s.detected = edit.DetectControlForms(ToLibrary(text));
   }
   return s;
 }

@@ -49,7 +49,7 @@ std::vector<DocumentFinding> FindingsOf(const std::u16string& text, const Operat
                                         const std::string& uri);
 
 // `settings` with operation set to `op` and, for control auto, the forms
-// that the program `text` shows (DetectJumpForms), as the command line
+// that the program `text` shows (CTextEdit::DetectControlForms), as the command line
 // reads a file before it checks or renumbers it.
 // REQUIRES: text is NUL-terminated.
 OperationSettings SettingsFor(Operation op, const OperationSettings& settings, const char16_t* text);

@@ -19,24 +19,28 @@ renumbering cannot keep::
 
 The module functions and Editor start from the command line's defaults
 (start 10, step 10, max 99999, address N, filter "%:O(", keyword GOTO, the
-fanuc control, comments "()", skip mark "/", block-skip numbering, the
-program-aware reading with code lines numbered); ``Editor(defaults=None)``
-starts from the library's own (start 0, step 5, no keyword, ...).
+auto control, comments "()", skip mark "/", block-skip numbering, the
+program-aware reading with code lines numbered, unsafe programs refused);
+``Editor(defaults=None)`` starts from the library's own (start 0, step 5,
+no keyword, ...).
 
 Settings, as keyword arguments of the functions, of Editor and of
 Editor.set: ``start``, ``step``, ``max``, ``digits`` (int); ``address``,
 ``filter``, ``keyword``, ``comment`` (one or two characters), ``skip_mark``
-(str); ``control`` (``"fanuc"``, ``"haas"``, ``"fanuc-lathe"``,
-``"haas-lathe"``, ``"generic"``: replaces the jump forms); ``jump_forms``
-(pairs such as ``("M97", "P")``, declared after the control's);
-``skip_first``, ``program_aware``, ``number_across_programs`` (bool);
+(str); ``control`` (``"auto"``, ``"fanuc"``, ``"haas"``, ``"fanuc-lathe"``,
+``"haas-lathe"``, ``"generic"``: replaces the jump forms; ``"auto"`` takes
+those each program shows); ``jump_forms`` (pairs such as ``("M97", "P")``,
+declared after the control's, which ends ``"auto"``); ``skip_first``,
+``program_aware``, ``number_across_programs``, ``refuse_unsafe`` (bool);
 ``numbered_lines`` (``"all"``, ``"code"``, ``"numbered"``); ``expected_lines``
 (int, 0 for the text's own).
 
 Texts are str (or bytes holding UTF-8, which give bytes back). Every
 failure raises a BrenloError carrying the library's status and message:
 BadText (a NUL character, invalid UTF-8), InvalidArgument (a setting the
-library does not take), OutOfMemory, Cancelled.
+library does not take), OutOfMemory, Cancelled, Refused (renumbering,
+deleting numbers or commenting would change what the program does: a jump
+whose form is not declared, comments that nest; check() lists why).
 
 The library is found through BRENLO_LIBRARY, next to this package, or in
 the usual library paths (see brenlo._library).
@@ -58,7 +62,7 @@ __version__ = "0.1.0"
 
 __all__ = [
     "BadText", "BrenloError", "Cancelled", "Editor", "Finding", "InvalidArgument", "LibraryNotFound",
-    "OutOfMemory", "Status", "check", "check_comments", "version",
+    "OutOfMemory", "Refused", "Status", "check", "check_comments", "version",
 ] + list(OPERATIONS)
 
 Text = Union[str, bytes]
@@ -72,6 +76,7 @@ class Status(enum.IntEnum):
     OUT_OF_MEMORY = 2
     CANCELLED = 3
     BAD_TEXT = 4
+    REFUSED = 5
 
 
 class BrenloError(Exception):
@@ -99,11 +104,16 @@ class Cancelled(BrenloError):
     """Editor.cancel was called while the operation ran."""
 
 
+class Refused(BrenloError):
+    """The operation would change what the program does on the machine, so it was not run (refuse_unsafe)."""
+
+
 _ERRORS = {
     Status.INVALID_ARGUMENT: InvalidArgument,
     Status.OUT_OF_MEMORY: OutOfMemory,
     Status.CANCELLED: Cancelled,
     Status.BAD_TEXT: BadText,
+    Status.REFUSED: Refused,
 }
 
 
@@ -138,6 +148,7 @@ _BOOL_SETTINGS = {
     "skip_first": "brenlo_set_skip_first",
     "program_aware": "brenlo_set_program_aware",
     "number_across_programs": "brenlo_set_number_across_programs",
+    "refuse_unsafe": "brenlo_set_refuse_unsafe",
 }
 _STR_SETTINGS = {
     "address": "brenlo_set_address",

@@ -6,7 +6,10 @@ The library is looked for, in this order:
    nowhere else then, so that a wrong path is reported, not passed over);
 2. next to this package, where a package that ships the module puts the
    library (libbrenlo.so.0 on Linux, Brenlo.dll on Windows);
-3. the system's usual library paths (the dynamic loader's search, e.g. an
+3. where `make install` or the python3-brenlo package put the module: the
+   library folder of the same installation (_install.py, written by the
+   install, names it);
+4. the system's usual library paths (the dynamic loader's search, e.g. an
    installed libbrenlo0 package or LD_LIBRARY_PATH).
 
 The library is loaded on first use, once per process; any thread may
@@ -81,7 +84,7 @@ def _declare(lib):
     sig("brenlo_last_error", ctypes.c_char_p, _HANDLE)
     sig("brenlo_defaults_cli", _STATUS, _HANDLE)
     for name in ("start", "step", "max", "digits", "skip_first", "expected_lines", "program_aware",
-                 "numbered_lines", "number_across_programs"):
+                 "numbered_lines", "number_across_programs", "refuse_unsafe"):
         sig("brenlo_set_" + name, _STATUS, _HANDLE, ctypes.c_int)
     for name in ("address", "filter", "goto_keyword", "comment_chars", "skip_mark", "control"):
         sig("brenlo_set_" + name, _STATUS, _HANDLE, _TEXT)
@@ -108,6 +111,11 @@ def _candidates():
     names = ["Brenlo.dll"] if sys.platform == "win32" else ["libbrenlo.so.0", "libbrenlo.so"]
     here = Path(__file__).resolve().parent
     places = [("next to the package", str(here / name)) for name in names]
+    try:
+        from . import _install  # present where the module was installed with the library
+        places += [("the installation's library folder", str(here / _install.LIBRARY_DIR / name)) for name in names]
+    except ImportError:
+        pass
     found = ctypes.util.find_library("brenlo")
     if found:
         places.append(("the library paths", found))
