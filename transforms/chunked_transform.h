@@ -1,0 +1,76 @@
+// Running a whole-text transform in chunks on the cores (engine/parallel.h)
+// for CompactMode and AddSpaceChar, whose rules never reach across a line
+// end: a chunk's form depends on the chunk alone.
+//
+// The chunks are runs of whole lines cut as the cancel blocks are
+// (engine/cancel.h): every chunk but the first begins at a '\n', every one
+// but the last ends before one, so a rule that is right for every block is
+// right for every chunk. Each chunk is written on a core into a slot of its
+// own in one output block (the slot holds the most its chunk can give);
+// then the pieces move down in text order to close the gaps between the
+// slots. The result is the one-thread run's.
+//
+// Any thread; the bodies run on the helpers, so `write` must be callable
+// from any thread and write only its own slot.
+#ifndef BRENLO_TRANSFORMS_CHUNKED_TRANSFORM_H_
+#define BRENLO_TRANSFORMS_CHUNKED_TRANSFORM_H_
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "engine/TextEdit.h"
+#include "engine/frames.h"
+#include "engine/text_chunks.h"
+
+namespace brenlo::transforms {
+
+// Writes the form of the text [text, end) into a new block in chunks of
+// `chunkChars` (ChunkCharsFor's answer, not 0) and returns the block, the
+// result and its NUL in it. write(begin, end, dst) writes the form of the
+// chunk [begin, end) at dst and returns the end of what it wrote (a NUL
+// there may be written or not); most(m) bounds the characters it writes
+// for a chunk of m, such a NUL included.
+// Storage: the chunks' list, then the block; throws std::bad_alloc, as
+// ParallelFor's failure does. Cancel: what `write` throws leaves the call.
+// REQUIRES: the text's NUL stands at `end`.
+template <typename Most, typename Write>
+TextBlock TransformInChunks(const WCHAR* text, const WCHAR* end, std::size_t chunkChars, Most most, Write write) {
+  struct Piece {
+    const WCHAR* begin = nullptr;
+    const WCHAR* end = nullptr;
+    std::size_t slot = 0;
+    WCHAR* written = nullptr;
+  };
+  std::vector<Piece> pieces = ChunksOf<Piece>(text, end, chunkChars);
+  // From bounds after a '\n' to bounds at it.
+  for (std::size_t i = 1; i < pieces.size(); ++i) {
+    --pieces[i].begin;
+    --pieces[i - 1].end;
+  }
+  std::size_t total = 0;
+  for (Piece& piece : pieces) {
+    piece.slot = total;
+    total += most(static_cast<std::size_t>(piece.end - piece.begin));
+  }
+  TextBlock block = NewTextBlock(total + 1);
+  WCHAR* const base = block.get();
+  OnCores(pieces.size(), [&](std::size_t i) {
+    Piece& piece = pieces[i];
+    piece.written = write(piece.begin, piece.end, base + piece.slot);
+  });
+  // Each piece lies at or after its place: moving them down in order never
+  // overwrites one that has not moved yet.
+  WCHAR* w = base;
+  for (const Piece& piece : pieces) {
+    const std::size_t size = static_cast<std::size_t>(piece.written - (base + piece.slot));
+    std::memmove(w, base + piece.slot, size * sizeof(WCHAR));
+    w += size;
+  }
+  *w = 0;
+  return block;
+}
+
+}  // namespace brenlo::transforms
+
+#endif  // BRENLO_TRANSFORMS_CHUNKED_TRANSFORM_H_
