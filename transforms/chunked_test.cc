@@ -1,13 +1,14 @@
-// CompactMode and AddSpaceChar in chunks against the same runs on one
-// thread: the chunk size is forced (engine/text_chunks.h), so that small
-// texts are cut into many chunks, down to a line each; the result and the
-// messages must be the one-thread run's, with and without the
-// program-aware reading, and storage that runs out at any check gives the
-// one-thread run's failure.
+// CompactMode, AddSpaceChar, AddComment and AddSkipChar in chunks against
+// the same runs on one thread: the chunk size is forced
+// (engine/text_chunks.h), so that small texts are cut into many chunks,
+// down to a line each; the result and the messages must be the one-thread
+// run's, with and without the program-aware reading, and storage that runs
+// out at any check gives the one-thread run's failure.
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,28 @@
 namespace brenlo::test {
 namespace {
 
+// How an operation ends when its storage runs out.
+enum class Failing {
+  kNotice,    // a worker: the failure notice, and the call answered 0
+  kMinusOne,  // AddSpaceChar_NOMT: the notice, and the call answers -1
+  kThrows,    // the synchronous transforms: std::bad_alloc leaves the call, nothing is sent
+};
+
 struct ChunkedOperation {
   const char* name;
   Operation op;
-  bool worker;  // AddSpaceChar_NOMT runs on the caller's thread
+  Failing failing;
 };
 
 const ChunkedOperation kOperations[] = {
-    {"CompactMode", &CTextEdit::CompactMode, true},
-    {"AddSpaceChar", &CTextEdit::AddSpaceChar, true},
-    {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT, false},
+    {"CompactMode", &CTextEdit::CompactMode, Failing::kNotice},
+    {"AddSpaceChar", &CTextEdit::AddSpaceChar, Failing::kNotice},
+    {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT, Failing::kMinusOne},
+    {"AddComment", &CTextEdit::AddComment, Failing::kThrows},
+    {"AddSkipChar", &CTextEdit::AddSkipChar, Failing::kThrows},
 };
+
+constexpr int kThrew = -100;  // Seen::status of a call that std::bad_alloc left
 
 // Texts whose lines a wrong cut would change: blanks and number runs at
 // every line's start and end, letters on both sides of a line end, CR/LF
@@ -72,7 +84,11 @@ class ChunkedTransformTest : public TransformTest {
   Seen Run(const ChunkedOperation& c, const Text& input, std::size_t chunkChars) {
     brenlo::testing::ForceChunkChars(chunkChars);
     host_.Clear();
-    const int status = (edit_.*c.op)(input.c_str());
+    int status = kThrew;
+    try {
+      status = (edit_.*c.op)(input.c_str());
+    } catch (const std::bad_alloc&) {
+    }
     // A result or the notice waits for this thread to handle it; a run
     // without either just ends.
     EXPECT_TRUE(host_.PumpUntil([&] { return host_.results() > 0 || brenlo::testing::WaitForWorkersIdle(0); }));
@@ -88,6 +104,7 @@ TEST_F(ChunkedTransformTest, EveryChunkSizeGivesTheOneThreadResult) {
   for (const bool aware : {false, true}) {
     edit_.SetProgramAware(aware);
     edit_.SetCommentChar(u'(', u')', true);
+    edit_.SetSkipChar(T("/").c_str());
     for (const ChunkedOperation& c : kOperations) {
       for (const Text& input : inputs) {
         const Seen serial = Run(c, input, 0);
@@ -119,6 +136,7 @@ TEST_F(ChunkedTransformTest, WithoutHelpersTheChunksRunOnTheOperationsThread) {
 // lets the run give the one-thread result.
 TEST_F(ChunkedTransformTest, StorageRunningOutGivesTheNoticeAndNoText) {
   edit_.SetFailureNotice(true);
+  edit_.SetSkipChar(T("/").c_str());
   const Text input = Inputs()[0];
   for (const ChunkedOperation& c : kOperations) {
     const Seen serial = Run(c, input, 0);
@@ -133,8 +151,11 @@ TEST_F(ChunkedTransformTest, StorageRunningOutGivesTheNoticeAndNoText) {
         EXPECT_EQ(seen, serial);
         break;
       }
-      EXPECT_EQ(seen.trace, "FAILED");
-      EXPECT_EQ(seen.status, c.worker ? 0 : -1);  // the synchronous call answers the failure
+      switch (c.failing) {
+        case Failing::kNotice: EXPECT_EQ(seen, (Seen{0, "FAILED", T("")})); break;
+        case Failing::kMinusOne: EXPECT_EQ(seen, (Seen{-1, "FAILED", T("")})); break;
+        case Failing::kThrows: EXPECT_EQ(seen, (Seen{kThrew, "", T("")})); break;
+      }
       ASSERT_LT(passes, 100);
     }
     EXPECT_GE(passes, 3);  // the chunks' bounds, their list, the block

@@ -1,17 +1,19 @@
 // Running a whole-text transform in chunks on the cores (engine/parallel.h)
-// for CompactMode and AddSpaceChar, whose rules never reach across a line
-// end: a chunk's form depends on the chunk alone.
+// for the operations whose rules never reach across a line end (CompactMode,
+// AddSpaceChar, AddComment, AddSkipChar): a chunk's form depends on the
+// chunk alone.
 //
-// The chunks are runs of whole lines cut as the cancel blocks are
-// (engine/cancel.h): every chunk but the first begins at a '\n', every one
-// but the last ends before one, so a rule that is right for every block is
-// right for every chunk. Each chunk is written on a core into a slot of its
-// own in one output block (the slot holds the most its chunk can give);
-// then the pieces move down in text order to close the gaps between the
-// slots. The result is the one-thread run's.
+// The chunks are runs of whole lines, cut either as the cancel blocks are
+// (engine/cancel.h: every chunk but the first begins at a '\n', so a rule
+// that is right for every block is right for every chunk) or right after
+// each '\n' (every chunk begins a line, for the rules that read a line from
+// its first character). Each chunk's most characters are found on the
+// cores, then each chunk is written on a core into a slot of its own in one
+// output block; then the pieces move down in text order to close the gaps
+// between the slots. The result is the one-thread run's.
 //
-// Any thread; the bodies run on the helpers, so `write` must be callable
-// from any thread and write only its own slot.
+// Any thread; the bodies run on the helpers, so `most` and `write` must be
+// callable from any thread, and `write` writes only its own slot.
 #ifndef BRENLO_TRANSFORMS_CHUNKED_TRANSFORM_H_
 #define BRENLO_TRANSFORMS_CHUNKED_TRANSFORM_H_
 
@@ -25,33 +27,43 @@
 
 namespace brenlo::transforms {
 
+// Where the chunks are cut.
+enum class ChunkBounds {
+  kAtLineEnds,     // every chunk but the first begins at a '\n'
+  kAfterLineEnds,  // every chunk but the first begins right after a '\n'
+};
+
 // Writes the form of the text [text, end) into a new block in chunks of
 // `chunkChars` (ChunkCharsFor's answer, not 0) and returns the block, the
-// result and its NUL in it. write(begin, end, dst) writes the form of the
-// chunk [begin, end) at dst and returns the end of what it wrote (a NUL
-// there may be written or not); most(m) bounds the characters it writes
-// for a chunk of m, such a NUL included.
+// result and its NUL in it. most(begin, end) bounds the characters that
+// write(begin, end, dst) writes for the chunk [begin, end), a NUL it may
+// write included; `write` writes the chunk's form at dst and returns the
+// end of that form.
 // Storage: the chunks' list, then the block; throws std::bad_alloc, as
-// ParallelFor's failure does. Cancel: what `write` throws leaves the call.
-// REQUIRES: the text's NUL stands at `end`.
+// ParallelFor's failure does. Cancel: what `most` or `write` throws leaves
+// the call. REQUIRES: the text's NUL stands at `end`.
 template <typename Most, typename Write>
-TextBlock TransformInChunks(const WCHAR* text, const WCHAR* end, std::size_t chunkChars, Most most, Write write) {
+TextBlock TransformInChunks(const WCHAR* text, const WCHAR* end, std::size_t chunkChars, ChunkBounds bounds, Most most,
+                            Write write) {
   struct Piece {
     const WCHAR* begin = nullptr;
     const WCHAR* end = nullptr;
-    std::size_t slot = 0;
+    std::size_t slot = 0;  // first its size, then its place
     WCHAR* written = nullptr;
   };
   std::vector<Piece> pieces = ChunksOf<Piece>(text, end, chunkChars);
-  // From bounds after a '\n' to bounds at it.
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    --pieces[i].begin;
-    --pieces[i - 1].end;
+  if (bounds == ChunkBounds::kAtLineEnds) {
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+      --pieces[i].begin;
+      --pieces[i - 1].end;
+    }
   }
+  OnCores(pieces.size(), [&](std::size_t i) { pieces[i].slot = most(pieces[i].begin, pieces[i].end); });
   std::size_t total = 0;
   for (Piece& piece : pieces) {
+    const std::size_t size = piece.slot;
     piece.slot = total;
-    total += most(static_cast<std::size_t>(piece.end - piece.begin));
+    total += size;
   }
   TextBlock block = NewTextBlock(total + 1);
   WCHAR* const base = block.get();

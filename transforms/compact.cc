@@ -98,7 +98,8 @@ brenlo::TextBlock Compact(const WCHAR* src, const WCHAR* end, const brenlo::Comm
   const std::size_t n = static_cast<std::size_t>(end - src);
   if (const std::size_t chunkChars = brenlo::ChunkCharsFor(n); chunkChars != 0) {
     return brenlo::transforms::TransformInChunks(
-        src, end, chunkChars, [](std::size_t m) { return m; },
+        src, end, chunkChars, brenlo::transforms::ChunkBounds::kAtLineEnds,
+        [](const WCHAR* begin, const WCHAR* chunkEnd) { return static_cast<std::size_t>(chunkEnd - begin); },
         [&](const WCHAR* begin, const WCHAR* chunkEnd, WCHAR* dst) {
           return CompactRange(begin, chunkEnd, begin == src, comments, cancel, dst);
         });

@@ -48,8 +48,12 @@ unsigned AddSpaceCharThreadProc(void* object) {
         };
         brenlo::TextBlock block;
         if (const std::size_t chunkChars = brenlo::ChunkCharsFor(n); chunkChars != 0) {
-          block = brenlo::transforms::TransformInChunks(text, text + n, chunkChars, brenlo::transforms::SpacedCapacity,
-                                                        space);
+          block = brenlo::transforms::TransformInChunks(
+              text, text + n, chunkChars, brenlo::transforms::ChunkBounds::kAtLineEnds,
+              [](const WCHAR* begin, const WCHAR* end) {
+                return brenlo::transforms::SpacedCapacity(static_cast<std::size_t>(end - begin));
+              },
+              space);
         } else {
           block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
           space(text, text + n, block.get());
