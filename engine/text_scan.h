@@ -99,6 +99,22 @@ WCHAR* FindFirstOf(WCHAR* p, WCHAR* end, Chars... chars) {
   return p + (FindFirstOf(static_cast<const WCHAR*>(p), static_cast<const WCHAR*>(end), chars...) - p);
 }
 
+// Copies [p, end) to `out` without the characters that equal one of `chars`
+// (one to four), and returns the end of what it wrote: the runs between
+// them go out with one copy each. REQUIRES: `out` has room for end - p
+// characters.
+template <typename... Chars>
+WCHAR* CopyWithout(const WCHAR* p, const WCHAR* end, WCHAR* out, Chars... chars) {
+  while (p != end) {
+    const WCHAR* const found = FindFirstOf(p, end, chars...);
+    const std::size_t run = static_cast<std::size_t>(found - p);
+    std::memcpy(out, p, run * sizeof(WCHAR));
+    out += run;
+    p = found == end ? end : found + 1;  // the character found is left out
+  }
+  return out;
+}
+
 // The line's end: its '\n', or `textEnd`, where the text's NUL stands.
 // REQUIRES: line <= textEnd.
 inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) { return FindFirstOf(line, textEnd, u'\n'); }

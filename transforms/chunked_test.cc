@@ -1,5 +1,5 @@
-// CompactMode, AddSpaceChar, AddComment and AddSkipChar in chunks against
-// the same runs on one thread: the chunk size is forced
+// CompactMode, AddSpaceChar, AddComment, AddSkipChar, DeleteComment and
+// DeleteSkipChar in chunks against the same runs on one thread: the chunk size is forced
 // (engine/text_chunks.h), so that small texts are cut into many chunks,
 // down to a line each; the result and the messages must be the one-thread
 // run's, with and without the program-aware reading, and storage that runs
@@ -41,6 +41,8 @@ const ChunkedOperation kOperations[] = {
     {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT, Failing::kMinusOne},
     {"AddComment", &CTextEdit::AddComment, Failing::kThrows},
     {"AddSkipChar", &CTextEdit::AddSkipChar, Failing::kThrows},
+    {"DeleteComment", &CTextEdit::DeleteComment, Failing::kThrows},
+    {"DeleteSkipChar", &CTextEdit::DeleteSkipChar, Failing::kThrows},
 };
 
 constexpr int kThrew = -100;  // Seen::status of a call that std::bad_alloc left
@@ -52,12 +54,12 @@ constexpr int kThrew = -100;  // Seen::status of a call that std::bad_alloc left
 // end, no line end at the end.
 std::vector<Text> Inputs() {
   std::vector<Text> inputs = {
-      T("N10 G01 X1.5 Y-2\r\n  N20 G00 Z5  \r\n\r\nA\n B\n12\n 34 \n(KEEP 1 2)  X 1\n(OPEN 3 4\nX1(Y 2)Z3\n"),
+      T("N10 G01 X1.5 Y-2\r\n  N20 G00 Z5  \r\n\r\nA\n B\n12\n 34 \n(KEEP 1 2)  X 1\n(OPEN 3 4\nX1(Y 2)Z3\n/N30 /X1\n"),
       T("  \t lead\n\n\n7 \nA\u00A0B 1\u3000\n (C 5 6) 7\n8"),
       T("\n\n\n"),
       T("X1"),
   };
-  for (const Text& t : RandomTexts("GXa01.- \t\r\n\n(Ä)\u00A0", 60, 80)) inputs.push_back(t);
+  for (const Text& t : RandomTexts("GXa01.-/ \t\r\n\n(Ä)\u00A0", 60, 80)) inputs.push_back(t);
   return inputs;
 }
 

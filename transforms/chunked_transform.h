@@ -83,6 +83,25 @@ TextBlock TransformInChunks(const WCHAR* text, const WCHAR* end, std::size_t chu
   return block;
 }
 
+// The form of the text [text, text + n) that `strip` writes, where
+// strip(begin, end, dst) writes the form of [begin, end) at dst, never longer
+// than it, and returns its end (the operations that only take characters
+// out, each on its own): a large text in chunks on the cores, else in one
+// piece. Returns the block with the result and its NUL. Storage: as
+// TransformInChunks, or the one block. REQUIRES: the text's NUL stands at
+// text + n.
+template <typename Strip>
+TextBlock StripText(const WCHAR* text, std::size_t n, Strip strip) {
+  if (const std::size_t chunkChars = ChunkCharsFor(n); chunkChars != 0) {
+    return TransformInChunks(
+        text, text + n, chunkChars, ChunkBounds::kAfterLineEnds,
+        [](const WCHAR* begin, const WCHAR* end) { return static_cast<std::size_t>(end - begin); }, strip);
+  }
+  TextBlock block = NewTextBlock(n + 1);
+  *strip(text, text + n, block.get()) = 0;
+  return block;
+}
+
 }  // namespace brenlo::transforms
 
 #endif  // BRENLO_TRANSFORMS_CHUNKED_TRANSFORM_H_

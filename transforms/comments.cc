@@ -145,22 +145,16 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
     // the opening character twice keeps the scan to one comparison set.
     const WCHAR close = style.hasClose ? style.close : open;
 
-    const std::size_t n = brenlo::TextLength(text);
-    brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
-    WCHAR* out = block.get();
-
     // A NUL comment character is never found: no character before the end
     // is 0.
-    brenlo::ForEachBlock(text, text + n, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
-      while (p != blockEnd) {
-        const WCHAR* mark = brenlo::FindFirstOf(p, blockEnd, open, close);
-        const std::size_t run = static_cast<std::size_t>(mark - p);
-        std::memcpy(out, p, run * sizeof(WCHAR));
-        out += run;
-        p = mark == blockEnd ? blockEnd : mark + 1;  // a comment character is left out
-      }
-    });
-    *out = 0;
+    auto strip = [&](const WCHAR* begin, const WCHAR* end, WCHAR* out) {
+      brenlo::ForEachBlock(begin, end, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
+        out = brenlo::CopyWithout(p, blockEnd, out, open, close);
+      });
+      return out;
+    };
+    const std::size_t n = brenlo::TextLength(text);
+    const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
     brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });

@@ -198,23 +198,22 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
     const WCHAR mark = m_strSkipChar.empty() ? WCHAR(0) : m_strSkipChar[0];
 
     const std::size_t n = brenlo::TextLength(text);
-    brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
-    WCHAR* out = block.get();
     const WCHAR* const end = text + n;
     if (m_bProgramAware) {
-      out = WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, out);
-    } else {
-      // Copies the runs between marks; a NUL mark is never found, since no
-      // character before `end` is 0.
-      brenlo::ForEachBlock(text, end, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
-        while (p != blockEnd) {
-          const WCHAR* found = brenlo::FindFirstOf(p, blockEnd, mark);
-          out = Copy(p, found, out);
-          p = found == blockEnd ? blockEnd : found + 1;
-        }
-      });
+      brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
+      *WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, block.get()) = 0;
+      brenlo::DeliverResult(m_hWnd, block.get());
+      return 0;
     }
-    *out = 0;
+    // Copies the runs between marks; a NUL mark is never found, since no
+    // character before `end` is 0.
+    auto strip = [&](const WCHAR* begin, const WCHAR* stripEnd, WCHAR* out) {
+      brenlo::ForEachBlock(begin, stripEnd, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
+        out = brenlo::CopyWithout(p, blockEnd, out, mark);
+      });
+      return out;
+    };
+    const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
     brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });
