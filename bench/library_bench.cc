@@ -7,14 +7,15 @@
 //
 // What one benchmark measures (Google Benchmark runs each once, with the
 // time set by hand):
-//   * Op/<name>/lines:N  the operation (median of 3 runs) and, interleaved
-//     with it, the reference operation (median of 5); the time reported is
-//     the operation's, with its ratio to the reference, its throughput and,
-//     for NormalMode, its ticks per second.
+//   * Op/<name>/lines:N  the operation and, interleaved with it, the
+//     reference operation, 5 runs each; the time reported is the
+//     operation's median, with its ratio to the reference's median, the
+//     spread (fastest and slowest run) of both, its throughput and, for
+//     NormalMode, its ticks per second.
 //   * Memcpy/lines:N     a plain memcpy of the text into memory touched
 //     before, for scale (median of 5).
 //   * Growth/<name>      renumbering, deleting and the reference at every
-//     --growth size (median of 3 runs, of 5 for the reference), the sizes
+//     --growth size (median of 5 runs), the sizes
 //     taken in turn within each round; the summary compares each size's
 //     time per line with the smallest size's.
 // A run is timed from the call to the moment the host has copied the result
@@ -60,20 +61,20 @@ struct OperationCase {
 };
 
 const OperationCase kOperations[] = {
-    {"AddLineNo", &CTextEdit::AddLineNo, true, 2.0},
-    {"ResetLineNo", &CTextEdit::ResetLineNo, true, 2.0},
-    {"DeleteLineNo", &CTextEdit::DeleteLineNo, true, 1.5},
-    {"AddSpaceChar", &CTextEdit::AddSpaceChar, true, 1.5},
-    {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT, false, 1.5},
+    {"AddLineNo", &CTextEdit::AddLineNo, true, 1.5},
+    {"ResetLineNo", &CTextEdit::ResetLineNo, true, 1.5},
+    {"DeleteLineNo", &CTextEdit::DeleteLineNo, true, 1.25},
+    {"AddSpaceChar", &CTextEdit::AddSpaceChar, true, 1.25},
+    {"AddSpaceChar_NOMT", &CTextEdit::AddSpaceChar_NOMT, false, 1.25},
     {"NormalMode", &CTextEdit::NormalMode, true, 0.0},  // a posted tick per token
-    {"CompactMode", &CTextEdit::CompactMode, true, 1.5},
-    {"AddComment", &CTextEdit::AddComment, false, 1.25},
-    {"DeleteComment", &CTextEdit::DeleteComment, false, 1.25},
-    {"AddSkipChar", &CTextEdit::AddSkipChar, false, 1.25},
-    {"DeleteSkipChar", &CTextEdit::DeleteSkipChar, false, 1.25},
-    {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine, false, 1.25},
-    {"MakeUpperChar", &CTextEdit::MakeUpperChar, false, 1.25},
-    {"MakeLowerChar", &CTextEdit::MakeLowerChar, false, 1.25},
+    {"CompactMode", &CTextEdit::CompactMode, true, 1.25},
+    {"AddComment", &CTextEdit::AddComment, false, 1.1},
+    {"DeleteComment", &CTextEdit::DeleteComment, false, 1.1},
+    {"AddSkipChar", &CTextEdit::AddSkipChar, false, 1.1},
+    {"DeleteSkipChar", &CTextEdit::DeleteSkipChar, false, 1.1},
+    {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine, false, 1.1},
+    {"MakeUpperChar", &CTextEdit::MakeUpperChar, false, 1.1},
+    {"MakeLowerChar", &CTextEdit::MakeLowerChar, false, 1.1},
 };
 
 const OperationCase& Find(std::string_view name) {
@@ -83,24 +84,31 @@ const OperationCase& Find(std::string_view name) {
 }
 
 // k lines cost at most this many times k times the time of one.
-constexpr double kGrowthTarget = 1.075;
+constexpr double kGrowthTarget = 1.05;
 
 struct Options {
   std::vector<std::size_t> lines{100000, 1000000};
   std::vector<std::size_t> growth{1000000, 4000000, 10000000};
   int referenceRuns = 5;
-  int operationRuns = 3;
+  int operationRuns = 5;
   std::string summaryOut;
   bool smoke = false;  // tiny programs, one run each: the figures mean nothing
 };
 
 // --- Results kept for the summary ------------------------------------------
 
+// The runs of one measurement: their median and their spread.
+struct Spread {
+  double median = 0;
+  double min = 0;
+  double max = 0;
+};
+
 struct OperationResult {
   std::size_t lines;
   std::string name;
-  double seconds;
-  double referenceSeconds;
+  Spread seconds;
+  Spread referenceSeconds;
   double megabytes;  // of the input text
   double target;
   long ticks;
@@ -135,6 +143,11 @@ double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   const std::size_t n = v.size();
   return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// REQUIRES: v is not empty.
+Spread SpreadOf(const std::vector<double>& v) {
+  return {Median(v), *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
 }
 
 double Megabytes(const std::u16string& text) { return static_cast<double>(text.size() * sizeof(WCHAR)) / 1e6; }
@@ -228,7 +241,7 @@ class Bench {
   // The reference and (when op is not null) the operation, interleaved.
   // False, with the state marked, when a run delivered no result.
   bool Measure(benchmark::State& state, const OperationCase* op, const std::u16string& text, std::size_t lines,
-               double* seconds, double* referenceSeconds, long* ticks);
+               Spread* seconds, Spread* referenceSeconds, long* ticks);
 
   Options options_;
   ResultHost host_;
@@ -236,7 +249,7 @@ class Bench {
 };
 
 bool Bench::Measure(benchmark::State& state, const OperationCase* op, const std::u16string& text, std::size_t lines,
-                    double* seconds, double* referenceSeconds, long* ticks) {
+                    Spread* seconds, Spread* referenceSeconds, long* ticks) {
   std::vector<double> reference, times;
   const int runs = std::max(options_.referenceRuns, op != nullptr ? options_.operationRuns : 0);
   for (int i = 0; i < runs; ++i) {
@@ -258,8 +271,8 @@ bool Bench::Measure(benchmark::State& state, const OperationCase* op, const std:
       *ticks = run.ticks;
     }
   }
-  *referenceSeconds = Median(reference);
-  *seconds = op != nullptr ? Median(times) : *referenceSeconds;
+  *referenceSeconds = SpreadOf(reference);
+  *seconds = op != nullptr ? SpreadOf(times) : *referenceSeconds;
   return true;
 }
 
@@ -267,18 +280,18 @@ void Bench::MeasureOperation(benchmark::State& state, const OperationCase& op, s
   programs_.KeepOnly({lines});
   const std::u16string& text = programs_.Get(lines);
   for (auto _ : state) {
-    double seconds = 0, reference = 0;
+    Spread seconds, reference;
     long ticks = 0;
     if (!Measure(state, &op, text, lines, &seconds, &reference, &ticks)) {
       g_results.failed = true;
       break;
     }
-    state.SetIterationTime(seconds);
-    state.counters["ratio"] = seconds / reference;
+    state.SetIterationTime(seconds.median);
+    state.counters["ratio"] = seconds.median / reference.median;
     state.counters["target"] = op.target;
-    state.counters["ref_ms"] = reference * 1e3;
-    state.counters["MB/s"] = Megabytes(text) / seconds;
-    if (op.run == &CTextEdit::NormalMode) state.counters["ticks/s"] = static_cast<double>(ticks) / seconds;
+    state.counters["ref_ms"] = reference.median * 1e3;
+    state.counters["MB/s"] = Megabytes(text) / seconds.median;
+    if (op.run == &CTextEdit::NormalMode) state.counters["ticks/s"] = static_cast<double>(ticks) / seconds.median;
     g_results.operations.push_back({lines, op.name, seconds, reference, Megabytes(text), op.target, ticks});
   }
 }
@@ -367,6 +380,13 @@ std::string Today() {
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// "(12.34-15.67)": the fastest and the slowest run in milliseconds.
+std::string SpreadText(const Spread& s) {
+  char text[48];
+  std::snprintf(text, sizeof text, "(%.2f-%.2f)", s.min * 1e3, s.max * 1e3);
+  return text;
+}
+
 struct GrowthRow {
   std::string name;
   std::size_t baseLines, lines;
@@ -395,11 +415,12 @@ void PrintSummary(const Options& options) {
   std::printf("\nLibrary operations against the reference (%s, %u cores)%s\n", Today().c_str(),
               std::thread::hardware_concurrency(),
               options.smoke ? " -- smoke run on tiny programs: the figures mean nothing" : "");
-  std::printf("  reference: allocate n+1, copy, send WM_TEXTEDIT_RESULT, host copies, release\n");
-  std::printf("  times are medians (operation of %d runs, reference of %d); MB are of UTF-16 input\n\n",
+  std::printf("  reference: vector length scan, allocate n+1, copy, send WM_TEXTEDIT_RESULT, host copies, release\n");
+  std::printf("  times are medians (operation of %d runs, reference of %d), fastest-slowest run beside them;\n",
               options.operationRuns, options.referenceRuns);
-  std::printf("%10s  %-18s %10s %10s %7s %7s %9s  %s\n", "lines", "operation", "ms", "ref ms", "ratio", "target",
-              "MB/s", "verdict");
+  std::printf("  the ratio is of the medians; MB are of UTF-16 input\n\n");
+  std::printf("%10s  %-18s %9s %17s %9s %17s %7s %7s %9s  %s\n", "lines", "operation", "ms", "(spread)", "ref ms",
+              "(spread)", "ratio", "target", "MB/s", "verdict");
   std::vector<std::size_t> sizes;
   for (const SizeResult& m : g_results.memcpys) sizes.push_back(m.lines);
   for (const OperationResult& r : g_results.operations) sizes.push_back(r.lines);
@@ -408,22 +429,24 @@ void PrintSummary(const Options& options) {
   for (const std::size_t lines : sizes) {
     for (const SizeResult& m : g_results.memcpys) {
       if (m.lines != lines) continue;
-      std::printf("%10zu  %-18s %10.2f %10s %7s %7s %9.0f  (for scale)\n", m.lines, "memcpy", m.seconds * 1e3, "", "",
-                  "", m.megabytes / m.seconds);
+      std::printf("%10zu  %-18s %9.2f %17s %9s %17s %7s %7s %9.0f  (for scale)\n", m.lines, "memcpy", m.seconds * 1e3,
+                  "", "", "", "", "", m.megabytes / m.seconds);
     }
     for (const OperationResult& r : g_results.operations) {
       if (r.lines != lines) continue;
-      const double ratio = r.seconds / r.referenceSeconds;
+      const double ratio = r.seconds.median / r.referenceSeconds.median;
       char target[16] = "-";
       if (r.target > 0) std::snprintf(target, sizeof target, "%.2f", r.target);
       std::string verdict = r.target > 0 ? Verdict(ratio <= r.target) : "no target";
       if (r.ticks > 0 && std::string_view(r.name) == "NormalMode") {
         char extra[64];
-        std::snprintf(extra, sizeof extra, ", %ld ticks, %.2fM ticks/s", r.ticks, r.ticks / r.seconds / 1e6);
+        std::snprintf(extra, sizeof extra, ", %ld ticks, %.2fM ticks/s", r.ticks, r.ticks / r.seconds.median / 1e6);
         verdict += extra;
       }
-      std::printf("%10zu  %-18s %10.2f %10.2f %7.2f %7s %9.0f  %s\n", r.lines, r.name.c_str(), r.seconds * 1e3,
-                  r.referenceSeconds * 1e3, ratio, target, r.megabytes / r.seconds, verdict.c_str());
+      std::printf("%10zu  %-18s %9.2f %17s %9.2f %17s %7.2f %7s %9.0f  %s\n", r.lines, r.name.c_str(),
+                  r.seconds.median * 1e3, SpreadText(r.seconds).c_str(), r.referenceSeconds.median * 1e3,
+                  SpreadText(r.referenceSeconds).c_str(), ratio, target, r.megabytes / r.seconds.median,
+                  verdict.c_str());
     }
   }
   const std::vector<GrowthRow> rows = GrowthRows();
@@ -457,15 +480,18 @@ bool WriteSummary(const std::string& path) {
   std::fprintf(f, "\n  ],\n  \"operations\": [");
   for (std::size_t i = 0; i < g_results.operations.size(); ++i) {
     const OperationResult& r = g_results.operations[i];
-    const double ratio = r.seconds / r.referenceSeconds;
+    const double ratio = r.seconds.median / r.referenceSeconds.median;
     std::fprintf(f,
-                 "%s\n    {\"lines\": %zu, \"name\": \"%s\", \"ms\": %.3f, \"ref_ms\": %.3f, \"ratio\": %.3f, "
+                 "%s\n    {\"lines\": %zu, \"name\": \"%s\", \"ms\": %.3f, \"ms_min\": %.3f, \"ms_max\": %.3f, "
+                 "\"ref_ms\": %.3f, \"ref_ms_min\": %.3f, \"ref_ms_max\": %.3f, \"ratio\": %.3f, "
                  "\"target\": %.2f, \"met\": %s, \"mb_per_s\": %.1f, \"ticks\": %ld}",
-                 i ? "," : "", r.lines, r.name.c_str(), r.seconds * 1e3, r.referenceSeconds * 1e3, ratio, r.target,
+                 i ? "," : "", r.lines, r.name.c_str(), r.seconds.median * 1e3, r.seconds.min * 1e3,
+                 r.seconds.max * 1e3, r.referenceSeconds.median * 1e3, r.referenceSeconds.min * 1e3,
+                 r.referenceSeconds.max * 1e3, ratio, r.target,
                  r.target <= 0       ? "null"
                  : ratio <= r.target ? "true"
                                      : "false",
-                 r.megabytes / r.seconds, r.ticks);
+                 r.megabytes / r.seconds.median, r.ticks);
   }
   std::fprintf(f, "\n  ],\n  \"growth\": [");
   const std::vector<GrowthRow> rows = GrowthRows();

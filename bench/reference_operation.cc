@@ -6,11 +6,13 @@
 #include <memory>
 
 #include "bench/result_host.h"
+#include "engine/text_scan.h"
 
 namespace brenlo::bench {
 
 void RunReferenceOperation(HWND hwnd, const WCHAR* text) {
-  const std::size_t n = TextLength(text);
+  // The library's own length scan: no operation measures a text faster.
+  const std::size_t n = brenlo::TextLength(text);
   // new[] of a character type leaves the block uninitialised: no page is
   // touched before the copy touches it.
   const std::unique_ptr<WCHAR[]> block(new WCHAR[n + 1]);

@@ -61,7 +61,8 @@ class ResultHost {
 };
 
 // The length of a NUL-terminated text, scanned as lstrlenW does: one code
-// unit at a time. The host and the reference operation both measure texts so.
+// unit at a time. The host measures every result so, the reference's
+// included, as an editor built on the Win32 calls would.
 std::size_t TextLength(const WCHAR* text);
 
 }  // namespace brenlo::bench

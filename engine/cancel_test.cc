@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/TextEdit.h"
+#include "engine/text_chunks.h"
 #include "engine/worker_count.h"
 #include "tests/support/operations.h"
 #include "tests/support/recording_host.h"
@@ -120,20 +121,24 @@ struct MidRunCase {
   const char* name;
   int (CTextEdit::*op)(const WCHAR*);
   bool aware;
+  std::size_t chunkChars;  // forced chunks (0: the text stays in one piece)
 };
 
 const MidRunCase kMidRunCases[] = {
-    {"AddLineNo", &CTextEdit::AddLineNo, false},
-    {"AddLineNo, program-aware", &CTextEdit::AddLineNo, true},
-    {"DeleteLineNo", &CTextEdit::DeleteLineNo, false},
-    {"DeleteLineNo, program-aware", &CTextEdit::DeleteLineNo, true},
+    {"AddLineNo", &CTextEdit::AddLineNo, false, 0},
+    {"AddLineNo, program-aware", &CTextEdit::AddLineNo, true, 0},
+    {"AddLineNo, in chunks", &CTextEdit::AddLineNo, false, 500},
+    {"DeleteLineNo", &CTextEdit::DeleteLineNo, false, 0},
+    {"DeleteLineNo, program-aware", &CTextEdit::DeleteLineNo, true, 0},
+    {"DeleteLineNo, in chunks", &CTextEdit::DeleteLineNo, false, 500},
 };
 
 class CancelledMidRunTest : public ::testing::TestWithParam<MidRunCase> {};
 
 // The host sets the flag while it handles the first progress tick; the
 // worker waits for that send, so its next line sees the flag: the run ends
-// with the notice, and no text comes.
+// with the notice, and no text comes. A run in chunks sends its ticks after
+// the work of its lines, and stops at the same tick.
 TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
   const MidRunCase& c = GetParam();
   RecordingHost host;
@@ -152,9 +157,11 @@ TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
 
   const Text input = T(text);  // the worker reads it until its result
   edit.InitMapTables();
+  brenlo::testing::ForceChunkChars(c.chunkChars);
   ASSERT_EQ((edit.*c.op)(input.c_str()), 0);
   ASSERT_TRUE(host.PumpUntilResult());
   ASSERT_TRUE(brenlo::testing::WaitForWorkersIdle(20000));
+  brenlo::testing::ForceChunkChars(0);
   host.PumpPending(0);
   // With the expected 100 lines the first tick comes at line 2.
   EXPECT_EQ(host.Trace(), "BEGIN PROGRESS FAILED");

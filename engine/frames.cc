@@ -43,4 +43,17 @@ void PostProgress(HWND hwnd) { port::PostToWindow(hwnd, WM_TEXTEDIT_PROGRESS, 0,
 
 TextBlock NewTextBlock(std::size_t n) { return TextBlock(AllocateText(n)); }
 
+void SendTicksOfLines(HWND hwnd, std::size_t lines, int expectedLines, const CancelCheck& cancel) {
+  const std::size_t ticks = ProgressTicker::TicksFor(lines, expectedLines);
+  for (std::size_t i = 0; i < ticks; ++i) {
+    cancel.Poll();
+    SendProgress(hwnd);
+  }
+  // The line of the last tick: line K, then every K + 1 lines (with K <= 0,
+  // every line).
+  const int k = ProgressTicker::Interval(expectedLines);
+  const std::size_t last = k <= 0 ? ticks : static_cast<std::size_t>(k) + (ticks - 1) * (static_cast<std::size_t>(k) + 1);
+  if (ticks != 0 && last < lines) cancel.Poll();
+}
+
 }  // namespace brenlo

@@ -100,12 +100,21 @@ class ProgressTicker {
   }
 
  private:
+  friend void SendTicksOfLines(HWND hwnd, std::size_t lines, int expectedLines, const CancelCheck& cancel);
   static int Interval(int expectedLines) { return expectedLines / 100 + 1; }
 
   HWND hwnd_;
   int interval_;
   int counter_ = 1;
 };
+
+// Sends, one after another, the ticks that a ProgressTicker sends over
+// `lines` lines, for a run that has done the work of its lines and ticks
+// for them afterwards (a run in chunks). `cancel` is polled before each
+// tick, and after the last one when lines follow it, as a run line by line
+// polls once per line: a host that sets its cancel flag while it handles a
+// tick stops the run exactly where it would stop the run line by line.
+void SendTicksOfLines(HWND hwnd, std::size_t lines, int expectedLines, const CancelCheck& cancel);
 
 namespace internal {
 int StartWorkerThread(CTextEdit* self, const WCHAR* text, WorkerProc trampoline);

@@ -1,32 +1,69 @@
-// ParallelFor: the library's one way to spread a piece of work over cores.
+// ParallelFor: the library's one way to spread a piece of work over the
+// cores.
 //
-// A caller cuts its work into `chunks` independent pieces and hands over
-// a body that does piece i. The pieces run on the calling thread and on
-// helper threads taken from one process-wide budget, so that operations
-// started at once on many objects never start more threads than the budget
-// allows; a call returns once every piece has run.
+// The helpers come from one pool of threads that the library owns and every
+// object and caller of the process shares. The pool starts its threads the
+// first time they are needed, through the platform seam (Win32 threads on
+// Windows), and parks them between calls for the rest of the process. Its
+// budget, the most helpers that work at one time across all callers, is the
+// core count less one (std::thread::hardware_concurrency; none when that is
+// unknown), so that a host, or `brenlo -j N`, running many objects at once
+// never puts more threads on the cores than there are: a call takes the
+// helpers that are free at that moment, and runs its chunks on the calling
+// thread alone when none is.
 //
-// Which thread runs which piece, and in what order, is not fixed: a body
-// writes only what belongs to its own piece (its own slot of a result
-// vector), and the caller merges the slots in order afterwards.
-//
-// Any thread may call it, also from inside a body (the nested call may then
-// run its pieces on the calling thread alone).
+// Threads: any thread may call ParallelFor, a body included. A call made
+// from a body gets only the helpers that are still free (often none, and it
+// then runs on the body's thread), and never waits for a thread that waits
+// for it, so nesting cannot deadlock.
 #ifndef BRENLO_ENGINE_PARALLEL_H_
 #define BRENLO_ENGINE_PARALLEL_H_
 
 #include <cstddef>
 #include <functional>
 
+#include "engine/TextEdit.h"
+
 namespace brenlo {
 
-// Runs body(i) for every i in [0, chunks) and returns true once all have
-// returned. False when the pieces could not be started: then none of them
-// ran, and the caller does the work another way. An exception that leaves
-// a body leaves the call once the pieces already running have returned;
-// the pieces not yet started do not run.
-bool ParallelFor(std::size_t chunks, const std::function<void(std::size_t chunk)>& body);
+// Runs body(i) once for every i in [0, chunks), on the calling thread and
+// on the helpers it gets, and returns true once every body has returned.
+// body(0) runs on the calling thread, before any other body that thread
+// runs (so it may do what only that thread may, such as sending a host's
+// messages); the other indices are handed out in increasing order to
+// whichever thread is free. The bodies may run at the same time, so they
+// share nothing they write.
+//
+// A body that throws stops the call: the indices not yet handed out are not
+// run, the bodies already running finish, and then the first exception is
+// thrown again on the calling thread (a cancel's OperationCancelled, a
+// std::bad_alloc, ...).
+//
+// Storage: a call of two or more chunks takes a small record of its own
+// (the helpers may see it after the call has returned), allocated after
+// CheckAllocation (engine/allocation.h). When that fails, ParallelFor
+// returns false and has run no body; the caller decides what a failure of
+// storage means for its operation. Zero or one chunk needs no record: it
+// runs on the calling thread and returns true.
+//
+// REQUIRES: `body` is callable from any thread.
+// Internal to the library; visible to the Linux test programs
+// (BRENLO_TESTING_API), not exported from the Windows DLL.
+BRENLO_TESTING_API bool ParallelFor(std::size_t chunks, const std::function<void(std::size_t chunk)>& body);
 
+// How many helpers a call would get now: the budget less the helpers at
+// work. A hint, stale as soon as it is read; an operation whose chunks
+// would run on its own thread alone takes its one-thread path instead.
+std::size_t ParallelHelpersFree();
+
+namespace testing {
+
+// Sets the pool's budget to `helpers` (0: every call runs on its calling
+// thread alone); negative restores the core count less one. Threads already
+// started stay parked; calls that run keep the helpers they have.
+BRENLO_TESTING_API void SetParallelHelpers(int helpers);
+
+}  // namespace testing
 }  // namespace brenlo
 
 #endif  // BRENLO_ENGINE_PARALLEL_H_

@@ -100,9 +100,70 @@ WCHAR* FindFirstOf(WCHAR* p, WCHAR* end, Chars... chars) {
   return p + (FindFirstOf(static_cast<const WCHAR*>(p), static_cast<const WCHAR*>(end), chars...) - p);
 }
 
+// Copies [p, end) to `out` without the characters that equal one of `chars`
+// (one to four), and returns the end of what it wrote: the runs between
+// them go out with one copy each. REQUIRES: `out` has room for end - p
+// characters.
+template <typename... Chars>
+WCHAR* CopyWithout(const WCHAR* p, const WCHAR* end, WCHAR* out, Chars... chars) {
+  while (p != end) {
+    const WCHAR* const found = FindFirstOf(p, end, chars...);
+    const std::size_t run = static_cast<std::size_t>(found - p);
+    std::memcpy(out, p, run * sizeof(WCHAR));
+    out += run;
+    p = found == end ? end : found + 1;  // the character found is left out
+  }
+  return out;
+}
+
 // The line's end: its '\n', or `textEnd`, where the text's NUL stands.
 // REQUIRES: line <= textEnd.
 inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) { return FindFirstOf(line, textEnd, u'\n'); }
+
+// Copies [p, end) to *out up to the first '\n' after which may stand
+// whitespace: a character up to U+0020, or from U+0085 on (IsWhitespace
+// tells for sure), the character at `end` included. Returns the position
+// past that '\n', or `end` when there is none; *out advances by the
+// characters copied. For the operations that treat a line by what it
+// starts with and copy the lines between such starts whole, in the same
+// pass that finds them. REQUIRES: the character at `end` is readable (the
+// text's NUL, or a character of the text); *out has room for end - p
+// characters (whole blocks of 8 are stored, so a few past the copy may be
+// written).
+inline const WCHAR* CopyToLineEndBeforeMaybeBlank(const WCHAR* p, const WCHAR* end, WCHAR** out) {
+  WCHAR* w = *out;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi16(u'\n');
+  const __m128i space = _mm_set1_epi16(0x20);
+  const __m128i below85 = _mm_set1_epi16(0x84);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_cmpeq_epi16(zero, zero);
+  for (; end - p >= 8; p += 8, w += 8) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));  // up to p[8], at most *end
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), here);
+    const __m128i ends = _mm_cmpeq_epi16(here, newline);
+    const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(next, space), zero);                          // <= U+0020
+    const __m128i high = _mm_xor_si128(_mm_cmpeq_epi16(_mm_subs_epu16(next, below85), zero), ones);  // >= U+0085
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(ends, _mm_or_si128(low, high))));
+    if (mask != 0) {
+      const std::size_t past = static_cast<std::size_t>(std::countr_zero(mask)) / 2 + 1;
+      *out = w + past;
+      return p + past;
+    }
+  }
+#endif
+  for (; p != end; ++p) {
+    const WCHAR c = *p;
+    *w++ = c;
+    if (c == u'\n' && (p[1] <= 0x20 || p[1] >= 0x85)) {
+      *out = w;
+      return p + 1;
+    }
+  }
+  *out = w;
+  return end;
+}
 
 // Walks a NUL-terminated text to its NUL and adds count(c) for every
 // character c before it. Four characters a round, each tested for the NUL
@@ -145,48 +206,89 @@ namespace scan_internal {
 #define BRENLO_WHOLE_BLOCKS
 #endif
 
-// The set bits of a 16-bit mask. std::popcount compiles to a call into the
-// runtime where the target has no popcount instruction (plain x86-64), which
-// costs more than the block it counts; this is a few shifts and adds.
-inline unsigned BitsSet16(unsigned mask) {
-#if defined(__POPCNT__)
-  return static_cast<unsigned>(std::popcount(mask));
-#else
-  mask = mask - ((mask >> 1) & 0x5555u);
-  mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-  mask = (mask + (mask >> 4)) & 0x0F0Fu;
-  return (mask + (mask >> 8)) & 0x1Fu;
-#endif
+// The set bits of a block mask, without the runtime's popcount call (the
+// baseline x86-64 has no instruction for it).
+inline unsigned CountBits(unsigned mask) {
+  mask = mask - ((mask >> 1) & 0x55555555u);
+  mask = (mask & 0x33333333u) + ((mask >> 2) & 0x33333333u);
+  mask = (mask + (mask >> 4)) & 0x0F0F0F0Fu;
+  return (mask * 0x01010101u) >> 24;
+}
+
+// The sum of the eight 16-bit counters of `counts`.
+inline std::size_t SumLanes(__m128i counts) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wide = _mm_add_epi32(_mm_unpacklo_epi16(counts, zero), _mm_unpackhi_epi16(counts, zero));
+  alignas(16) std::uint32_t four[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(four), wide);
+  return std::size_t{four[0]} + four[1] + four[2] + four[3];
 }
 
 // ScanToNul over aligned blocks of eight characters. `lanes(block)` gives
 // the lanes to count (all bits set) for a block; only lanes of the text,
-// before its NUL, are counted.
+// before its NUL, are counted. The blocks between the first and the one
+// that holds the NUL lie wholly inside the text: their lanes are counted in
+// eight 16-bit counters, added up before they could overflow, so that a
+// block costs a load, the comparisons and one subtraction.
 template <typename Lanes>
 BRENLO_WHOLE_BLOCKS std::size_t BlocksToNul(const WCHAR* text, Lanes lanes, std::size_t* total) {
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(text);
   const __m128i* block = reinterpret_cast<const __m128i*>(address & ~std::uintptr_t{15});
-  // The first block: the bytes before the text are no part of it.
-  unsigned inside = ~0u << (address & 15);
-  std::size_t sum = 0;
   const __m128i zero = _mm_setzero_si128();
-  for (;; ++block, inside = ~0u) {
+  std::size_t sum = 0;
+  // Counts the lanes of *block that `inside` marks and that stand before a
+  // NUL; returns the NUL's byte mask (0 when the block holds none). The
+  // lambda reads past the NUL too, so it carries the attribute itself.
+  auto maskedBlock = [&](unsigned inside) BRENLO_WHOLE_BLOCKS {
     const __m128i v = _mm_load_si128(block);
-    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) & inside & 0xFFFF;
-    unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(lanes(v))) & inside & 0xFFFF;
-    if (nul != 0) {
-      counted &= (1u << std::countr_zero(nul)) - 1;  // the lanes before the NUL
-      sum += BitsSet16(counted) / 2;
-      *total = sum;
-      const char* const end = reinterpret_cast<const char*>(block) + std::countr_zero(nul);
-      return static_cast<std::size_t>(reinterpret_cast<const WCHAR*>(end) - text);
+    const unsigned nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero))) & inside;
+    unsigned counted = static_cast<unsigned>(_mm_movemask_epi8(lanes(v))) & inside;
+    if (nul != 0) counted &= (1u << std::countr_zero(nul)) - 1;  // the lanes before the NUL
+    sum += CountBits(counted) / 2;
+    return nul;
+  };
+  // The first block: the bytes before the text are no part of it.
+  unsigned nul = maskedBlock((0xFFFFu << (address & 15)) & 0xFFFFu);
+  while (nul == 0) {
+    // The whole blocks that follow, up to the one that holds the NUL, as
+    // many as the counters take.
+    __m128i counts = zero;
+    for (unsigned round = 0; round < 0xFFFF; ++round) {
+      const __m128i v = _mm_load_si128(block + 1);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)) != 0) break;
+      counts = _mm_sub_epi16(counts, lanes(v));  // a counted lane is -1
+      ++block;
     }
-    sum += BitsSet16(counted) / 2;
+    sum += SumLanes(counts);
+    ++block;
+    nul = maskedBlock(0xFFFFu);  // the NUL's block, or the one after a full round
   }
+  *total = sum;
+  const char* const end = reinterpret_cast<const char*>(block) + std::countr_zero(nul);
+  return static_cast<std::size_t>(reinterpret_cast<const WCHAR*>(end) - text);
 }
 
 }  // namespace scan_internal
 #endif
+
+// How many characters of [p, end) equal `c`; reads only that stretch.
+inline std::size_t CountOf(const WCHAR* p, const WCHAR* end, WCHAR c) {
+  std::size_t count = 0;
+#if defined(__SSE2__)
+  const __m128i pattern = _mm_set1_epi16(static_cast<short>(c));
+  while (end - p >= 8) {
+    // At most 0xFFFF blocks into the 16-bit counters at a time.
+    __m128i counts = _mm_setzero_si128();
+    for (unsigned round = 0; round < 0xFFFF && end - p >= 8; ++round, p += 8) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      counts = _mm_sub_epi16(counts, _mm_cmpeq_epi16(block, pattern));  // a match is -1
+    }
+    count += scan_internal::SumLanes(counts);
+  }
+#endif
+  for (; p != end; ++p) count += *p == c;
+  return count;
+}
 
 // Length of a NUL-terminated text in characters.
 inline std::size_t TextLength(const WCHAR* text) {

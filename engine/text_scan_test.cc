@@ -53,6 +53,39 @@ TEST(TextScanTest, AgreesWithPlainLoopsAtEveryLaneAndTail) {
   }
 }
 
+// A '\n' at every position of texts up to two blocks and a half, followed
+// by each kind of character: the copy stops past it exactly when that
+// character may be whitespace (up to U+0020, or from U+0085 on), also at a
+// '\n' that ends the stretch, by what stands past the stretch; what it
+// copied is the text up to there.
+TEST(TextScanTest, CopyToLineEndBeforeMaybeBlankAtEveryPosition) {
+  const struct {
+    WCHAR next;
+    bool stops;
+  } kNexts[] = {{u' ', true},        {u'\t', true},         {u'\r', true},         {u'\n', true},
+                {WCHAR(0x20), true}, {WCHAR(0x21), false},  {u'N', false},         {WCHAR(0x84), false},
+                {WCHAR(0x85), true}, {WCHAR(0x3000), true}, {WCHAR(0xFFFF), true}, {WCHAR(0x7F), false}};
+  for (const auto& n : kNexts) {
+    for (std::size_t length = 1; length <= 20; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        Text text(length, u'X');
+        for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<WCHAR>(u'A' + i);
+        text[at] = u'\n';
+        text += n.next;  // past the stretch when at is its last position
+        if (at + 1 < length) text[at + 1] = n.next;
+        const WCHAR* p = text.data();
+        SCOPED_TRACE(::testing::Message() << "next " << unsigned(n.next) << " length " << length << " at " << at);
+        const std::size_t expected = n.stops ? at + 1 : length;
+        Text copy(length, u'?');
+        WCHAR* out = copy.data();
+        EXPECT_EQ(static_cast<std::size_t>(CopyToLineEndBeforeMaybeBlank(p, p + length, &out) - p), expected);
+        EXPECT_EQ(static_cast<std::size_t>(out - copy.data()), expected);
+        EXPECT_EQ(test::Show(copy.substr(0, expected)), test::Show(text.substr(0, expected)));
+      }
+    }
+  }
+}
+
 // The length scans read whole aligned blocks: a text that starts and ends
 // anywhere in one, and spans several, counts exactly its own characters.
 TEST(TextScanTest, LengthScansAtEveryAlignment) {
@@ -90,6 +123,39 @@ TEST(TextScanTest, CountLineEndsAcrossItsRounds) {
     const Text text(length, WCHAR('\n'));
     EXPECT_EQ(CountLineEnds(text.data(), text.data() + length), length);
     EXPECT_EQ(MeasureText(text.c_str()).lines, length);
+  }
+}
+
+// The whole blocks of a long text are counted in 16-bit counters that are
+// added up before they overflow: texts past several such rounds, with line
+// ends in every lane, count every one of them, at every alignment.
+TEST(TextScanTest, LongTextsCountEveryLineEndAcrossCounterRounds) {
+  constexpr std::size_t kRound = 0xFFFF * 8;  // characters the counters take
+  for (const std::size_t length : {kRound - 1, kRound + 9, 2 * kRound + 8, 3 * kRound + 5}) {
+    for (std::size_t start = 0; start < 8; start += 3) {
+      // Nearly every character a '\n' or a '\t', so that each counter
+      // nears its limit within a round, and letters in runs that shift
+      // against the lanes.
+      Text buffer(start + length + 1, WCHAR('x'));
+      std::size_t newlines = 0;
+      std::size_t controls = 0;
+      for (std::size_t i = 0; i < length; ++i) {
+        const WCHAR c = i % 7 == 1 ? WCHAR('G') : i % 5 == 0 ? WCHAR('\t') : WCHAR('\n');
+        buffer[start + i] = c;
+        newlines += c == WCHAR('\n');
+        controls += c != WCHAR('G');
+      }
+      buffer[start + length] = 0;
+      const WCHAR* const text = buffer.c_str() + start;
+      SCOPED_TRACE(::testing::Message() << "length " << length << " start " << start);
+      EXPECT_EQ(TextLength(text), length);
+      const TextShape shape = MeasureText(text);
+      EXPECT_EQ(shape.length, length);
+      EXPECT_EQ(shape.lines, newlines + (text[length - 1] != WCHAR('\n') ? 1 : 0));
+      const TextMeasure measure = MeasureLineEnds(text);
+      EXPECT_EQ(measure.length, length);
+      EXPECT_EQ(measure.lineEnds, controls);
+    }
   }
 }
 

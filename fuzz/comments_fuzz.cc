@@ -4,7 +4,8 @@
 // character of each of the first two fields is the character; a missing
 // field keeps the default ("(", ")", 1).
 //
-// Checked for every text and settings, by default:
+// Checked for every text and settings, in one piece and in
+// chunks (ChunkSizesFor, fuzz_ops.h), by default:
 //   * AddComment: every line (its content ends at a '\r', a '\n' or the end
 //     of the text) becomes the opening character, the content, the closing
 //     character when it is in use, then the line end ("\r", "\n" or "\r\n")
@@ -188,7 +189,7 @@ void CheckProgramAware(FuzzHost& host, const FuzzInput& input, const CommentStyl
   }
 }
 
-void Check(const FuzzInput& input) {
+void CheckAll(const FuzzInput& input) {
   FuzzHost& host = ThreadHost();
   const auto edit = std::make_unique<CTextEdit>();
   edit->SetHWnd(host.hwnd());
@@ -208,6 +209,14 @@ void Check(const FuzzInput& input) {
              RunOperation(host, *edit, &CTextEdit::DeleteComment, "DeleteComment", commented, input));
 
   CheckProgramAware(host, input, style);
+}
+
+// In one piece, then in chunks: the same checks hold for both.
+void Check(const FuzzInput& input) {
+  for (const std::size_t chunkChars : ChunkSizesFor(input)) {
+    const ForcedChunks chunks(chunkChars);
+    CheckAll(input);
+  }
 }
 
 }  // namespace

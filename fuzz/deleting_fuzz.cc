@@ -4,7 +4,8 @@
 // Settings line: address|keyword|line count. A missing field keeps the
 // object's default.
 //
-// Checked for every text and settings:
+// Checked for every text and settings, in one piece and in chunks
+// (ChunkSizesFor, fuzz_ops.h):
 //   * the messages: BEGIN, one PROGRESS per interval of lines, RESULT;
 //   * line by line, every line-number word whose number a jump anywhere in
 //     the program names is still at the start of its line, byte for byte;
@@ -63,18 +64,22 @@ void Check(const FuzzInput& input) {
     if (line.newline) expected += u'\n';
   }
 
-  edit->InitMapTables();
-  const Text result = RunWorkerProc(host, *edit, &DeleteLineNoThreadProc, "DeleteLineNoThreadProc", text, input);
-  const std::string trace = NumberingTrace(ExpectedTicks(lines.size(), count));
-  Expect(host.trace() == trace, "messages " + host.trace() + ", not " + trace, input);
-  ExpectText("every word a jump names stays, every other goes, the rest is kept", input, expected, result);
+  // In one piece, then in chunks: the same checks hold for both.
+  for (const std::size_t chunkChars : ChunkSizesFor(input)) {
+    const ForcedChunks chunks(chunkChars);
+    edit->InitMapTables();
+    const Text result = RunWorkerProc(host, *edit, &DeleteLineNoThreadProc, "DeleteLineNoThreadProc", text, input);
+    const std::string trace = NumberingTrace(ExpectedTicks(lines.size(), count));
+    Expect(host.trace() == trace, "messages " + host.trace() + ", not " + trace, input);
+    ExpectText("every word a jump names stays, every other goes, the rest is kept", input, expected, result);
 
-  for (long long target : targets)
-    Expect(edit->FindGotoMapLine(static_cast<int>(target)) == 1,
-           "FindGotoMapLine(" + std::to_string(target) + ") is not 1 after the run", input);
-  for (long long number : removed)
-    Expect(edit->FindGotoMapLine(static_cast<int>(number)) == 0,
-           "FindGotoMapLine(" + std::to_string(number) + ") is not 0 after the run", input);
+    for (long long target : targets)
+      Expect(edit->FindGotoMapLine(static_cast<int>(target)) == 1,
+             "FindGotoMapLine(" + std::to_string(target) + ") is not 1 after the run", input);
+    for (long long number : removed)
+      Expect(edit->FindGotoMapLine(static_cast<int>(number)) == 0,
+             "FindGotoMapLine(" + std::to_string(number) + ") is not 0 after the run", input);
+  }
 }
 
 }  // namespace

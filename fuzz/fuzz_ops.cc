@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/text_chunks.h"
 #include "fuzz/fuzz_check.h"
 
 namespace brenlo::fuzz {
@@ -50,6 +51,13 @@ Text RunWorkerProc(FuzzHost& host, CTextEdit& edit, WorkerProc proc, const char*
   ExpectOneResult(host, came, static_cast<int>(code), name, input);
   return host.result();
 }
+
+std::array<std::size_t, 2> ChunkSizesFor(const FuzzInput& input) {
+  return {0, 1 + (input.text.size() + input.fields.size()) % 29};
+}
+
+ForcedChunks::ForcedChunks(std::size_t chars) { brenlo::testing::ForceChunkChars(chars); }
+ForcedChunks::~ForcedChunks() { brenlo::testing::ForceChunkChars(0); }
 
 FuzzHost& ThreadHost() {
   thread_local FuzzHost host;

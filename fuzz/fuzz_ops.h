@@ -9,6 +9,8 @@
 #ifndef BRENLO_FUZZ_FUZZ_OPS_H_
 #define BRENLO_FUZZ_FUZZ_OPS_H_
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "engine/TextEdit.h"
@@ -36,6 +38,21 @@ using WorkerProc = unsigned (*)(void* object);
 // REQUIRES: edit reports to host.hwnd().
 Text RunWorkerProc(FuzzHost& host, CTextEdit& edit, WorkerProc proc, const char* name, const Text& text,
                    const FuzzInput& input, bool posts = false);
+
+// The chunk sizes the line-numbering targets run their worker with, one
+// run each: 0 (the text in one piece; every fuzz text is small) and a size
+// taken from the input, down to one line per chunk, so that the run in
+// chunks (engine/text_chunks.h) meets the same checks.
+std::array<std::size_t, 2> ChunkSizesFor(const FuzzInput& input);
+
+// Forces chunks of `chars` characters while it lives (0: none forced).
+class ForcedChunks {
+ public:
+  explicit ForcedChunks(std::size_t chars);
+  ~ForcedChunks();
+  ForcedChunks(const ForcedChunks&) = delete;
+  ForcedChunks& operator=(const ForcedChunks&) = delete;
+};
 
 // The host window of this fuzzing thread, created on first use.
 FuzzHost& ThreadHost();

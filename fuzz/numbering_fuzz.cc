@@ -6,7 +6,8 @@
 // digits is clamped to [-5, 70] (prefixes longer than 63 characters
 // included).
 //
-// Checked for every text and settings:
+// Checked for every text and settings, in one piece and in chunks
+// (ChunkSizesFor, fuzz_ops.h):
 //   * the messages: BEGIN, one PROGRESS per interval of lines, RESULT;
 //   * line by line, the result is the input's lines in order, each with its
 //     line end: a line the filter exempts is copied, every other line begins
@@ -158,54 +159,58 @@ void Check(const FuzzInput& input) {
   }
   const bool exactJumps = unique && s.start >= 0 && s.start <= s.max && s.step > 0;
 
-  edit->InitMapTables();
-  const Text result = RunWorkerProc(host, *edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
-  const std::string trace = NumberingTrace(ExpectedTicks(facts.size(), s.count));
-  Expect(host.trace() == trace, "messages " + host.trace() + ", not " + trace, input);
+  // In one piece, then in chunks: the same checks hold for both.
+  for (const std::size_t chunkChars : ChunkSizesFor(input)) {
+    const ForcedChunks chunks(chunkChars);
+    edit->InitMapTables();
+    const Text result = RunWorkerProc(host, *edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
+    const std::string trace = NumberingTrace(ExpectedTicks(facts.size(), s.count));
+    Expect(host.trace() == trace, "messages " + host.trace() + ", not " + trace, input);
 
-  ResultReader reader(input, result);
-  for (std::size_t i = 0; i < facts.size(); ++i) {
-    const LineFacts& f = facts[i];
-    const std::string where = "line " + std::to_string(i + 1);
-    if (f.numbered) reader.Expect(s.address + Decimal(f.number, s.digits) + u" ", where + ": the new prefix");
-    if (!f.jump) {
-      reader.Expect(text.substr(f.start.rest, f.line.end - f.start.rest), where + ": the text after the prefix");
-    } else {
-      const Jump& j = *f.jump;
-      reader.Expect(text.substr(f.start.rest, j.digits - f.start.rest), where + ": the text before the jump target");
-      const std::size_t oldDigits = j.digitsEnd - j.digits;
-      const Text old = text.substr(j.digits, oldDigits);
-      const Text tail = text.substr(j.digitsEnd, f.line.end - j.digitsEnd);
-      const Text field = reader.Field(oldDigits, tail, !f.line.newline, where);
-      if (exactJumps) {
-        const auto target = carrier.find(j.value);
-        if (target != carrier.end()) {
-          // Known (its line came first, or is this one) or forward.
-          const Text number = Decimal(facts[target->second].number);
-          const std::size_t size =
-              std::max(oldDigits, target->second <= i ? number.size() : static_cast<std::size_t>(width));
-          ExpectText(where + ": the jump names its target's new number", input,
-                     number + Text(size - number.size(), u' '), field);
-        } else {
-          // Nothing filled the field in: the old digits, or blanks, in the
-          // reserved width.
-          const std::size_t size = std::max(oldDigits, static_cast<std::size_t>(width));
-          const Text kept = old + Text(size - oldDigits, u' ');
-          if (field != kept && !(oldDigits < size && field == Text(size, u' ')))
-            Fail(where + ": a jump to a number no line carries", input, kept, field);
+    ResultReader reader(input, result);
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+      const LineFacts& f = facts[i];
+      const std::string where = "line " + std::to_string(i + 1);
+      if (f.numbered) reader.Expect(s.address + Decimal(f.number, s.digits) + u" ", where + ": the new prefix");
+      if (!f.jump) {
+        reader.Expect(text.substr(f.start.rest, f.line.end - f.start.rest), where + ": the text after the prefix");
+      } else {
+        const Jump& j = *f.jump;
+        reader.Expect(text.substr(f.start.rest, j.digits - f.start.rest), where + ": the text before the jump target");
+        const std::size_t oldDigits = j.digitsEnd - j.digits;
+        const Text old = text.substr(j.digits, oldDigits);
+        const Text tail = text.substr(j.digitsEnd, f.line.end - j.digitsEnd);
+        const Text field = reader.Field(oldDigits, tail, !f.line.newline, where);
+        if (exactJumps) {
+          const auto target = carrier.find(j.value);
+          if (target != carrier.end()) {
+            // Known (its line came first, or is this one) or forward.
+            const Text number = Decimal(facts[target->second].number);
+            const std::size_t size =
+                std::max(oldDigits, target->second <= i ? number.size() : static_cast<std::size_t>(width));
+            ExpectText(where + ": the jump names its target's new number", input,
+                       number + Text(size - number.size(), u' '), field);
+          } else {
+            // Nothing filled the field in: the old digits, or blanks, in the
+            // reserved width.
+            const std::size_t size = std::max(oldDigits, static_cast<std::size_t>(width));
+            const Text kept = old + Text(size - oldDigits, u' ');
+            if (field != kept && !(oldDigits < size && field == Text(size, u' ')))
+              Fail(where + ": a jump to a number no line carries", input, kept, field);
+          }
         }
       }
+      if (f.line.newline) reader.Expect(u"\n", where + ": its line end");
     }
-    if (f.line.newline) reader.Expect(u"\n", where + ": its line end");
-  }
-  reader.ExpectEnd();
+    reader.ExpectEnd();
 
-  // The host may look old-to-new pairs up after the run.
-  for (const auto& [oldNumber, line] : carrier) {
-    const int got = edit->FindLineMapLineNo(static_cast<int>(oldNumber));
-    if (got != facts[line].number)
-      Fail("FindLineMapLineNo(" + std::to_string(oldNumber) + ") after the run", input, Decimal(facts[line].number),
-           Decimal(got));
+    // The host may look old-to-new pairs up after the run.
+    for (const auto& [oldNumber, line] : carrier) {
+      const int got = edit->FindLineMapLineNo(static_cast<int>(oldNumber));
+      if (got != facts[line].number)
+        Fail("FindLineMapLineNo(" + std::to_string(oldNumber) + ") after the run", input, Decimal(facts[line].number),
+             Decimal(got));
+    }
   }
 }
 

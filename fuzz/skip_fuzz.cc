@@ -3,7 +3,8 @@
 // Settings line: skip string|line-number address. A missing field keeps the
 // default (an empty skip string, the address "N").
 //
-// Checked for every text and skip string, by default:
+// Checked for every text and skip string, in one piece and in
+// chunks (ChunkSizesFor, fuzz_ops.h), by default:
 //   * AddSkipChar puts the whole skip string before every line (ended by
 //     '\n'), empty lines included, and changes nothing else;
 //   * DeleteSkipChar takes every occurrence of the skip string's first
@@ -177,7 +178,7 @@ void CheckProgramAware(FuzzHost& host, const FuzzInput& input, const Text& mark)
              RunOperation(host, *edit, &CTextEdit::DeleteSkipChar, "DeleteSkipChar", marked, input));
 }
 
-void Check(const FuzzInput& input) {
+void CheckAll(const FuzzInput& input) {
   FuzzHost& host = ThreadHost();
   const auto edit = std::make_unique<CTextEdit>();
   edit->SetHWnd(host.hwnd());
@@ -196,6 +197,14 @@ void Check(const FuzzInput& input) {
   }
 
   CheckProgramAware(host, input, mark);
+}
+
+// In one piece, then in chunks: the same checks hold for both.
+void Check(const FuzzInput& input) {
+  for (const std::size_t chunkChars : ChunkSizesFor(input)) {
+    const ForcedChunks chunks(chunkChars);
+    CheckAll(input);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 // style of the program-aware reading, as for the comments target; the
 // default reading does not read it.
 //
-// Checked for every text, by default:
+// Checked for every text, in one piece and in chunks (ChunkSizesFor,
+// fuzz_ops.h), by default:
 //   * the spacing rule: the result is the text with one separator (a space,
 //     or a tab for NormalMode) behind every number run (digits, '+', '-',
 //     '.') that is followed by something other than whitespace, the end of
@@ -180,7 +181,7 @@ void CheckProgramAware(FuzzHost& host, const FuzzInput& input, const Text& plain
   CheckInternalAddSpaceChar(input, plainSpaced, *edit);
 }
 
-void Check(const FuzzInput& input) {
+void CheckAll(const FuzzInput& input) {
   FuzzHost& host = ThreadHost();
   const auto edit = std::make_unique<CTextEdit>();
   edit->SetHWnd(host.hwnd());
@@ -211,6 +212,14 @@ void Check(const FuzzInput& input) {
              RunWorkerProc(host, *edit, &CompactModeThreadProc, "CompactModeThreadProc", compact, input));
 
   CheckProgramAware(host, input, spaced);
+}
+
+// In one piece, then in chunks: the same checks hold for both.
+void Check(const FuzzInput& input) {
+  for (const std::size_t chunkChars : ChunkSizesFor(input)) {
+    const ForcedChunks chunks(chunkChars);
+    CheckAll(input);
+  }
 }
 
 }  // namespace

@@ -28,8 +28,11 @@
 #include "engine/frames.h"
 #include "engine/line_start.h"
 #include "engine/text_scan.h"
+#include "lineno/chunked_numbering.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/number_sequence.h"
+#include "lineno/numbering_line.h"
+#include "lineno/numbering_output.h"
 #include "lineno/program_reading.h"
 #include "lineno/run_state.h"
 #include "lineno/skip_mark.h"
@@ -37,40 +40,6 @@
 
 namespace brenlo::lineno {
 namespace {
-
-// a + b, a * b, or bad_alloc when the size would not fit: a block that
-// cannot be sized cannot be allocated.
-std::size_t AddSize(std::size_t a, std::size_t b) {
-  if (a > std::numeric_limits<std::size_t>::max() - b) throw std::bad_alloc();
-  return a + b;
-}
-std::size_t MulSize(std::size_t a, std::size_t b) {
-  if (b != 0 && a > std::numeric_limits<std::size_t>::max() / b) throw std::bad_alloc();
-  return a * b;
-}
-
-// The most characters the output can take: every line grows by at most one
-// prefix (address, the number with at least `digitCount` digits, a space)
-// and by the widening of the keyword's jump target: a known target by at
-// most 10 (an 11-character number over one old digit), a reserved field by
-// at most its width less one. Each target of a jump form widens by as much
-// again; `formTargets` bounds their number in the whole text. Plus the NUL.
-std::size_t OutputCapacity(const TextShape& shape, std::size_t addressLength, int digitCount, int width,
-                           std::size_t formTargets) {
-  const std::size_t number = static_cast<std::size_t>(std::max(digitCount, kMaxDecimalChars));
-  const std::size_t prefix = AddSize(AddSize(addressLength, number), 1);
-  const std::size_t widen = static_cast<std::size_t>(std::max(kMaxDecimalChars - 1, width - 1));
-  const std::size_t perLine = AddSize(prefix, widen);
-  const std::size_t forms = MulSize(formTargets, widen);
-  return AddSize(AddSize(AddSize(shape.length, MulSize(shape.lines, perLine)), forms), 1);
-}
-
-WCHAR* WritePrefix(WCHAR* out, const std::basic_string<WCHAR>& address, int number, int digitCount) {
-  out = std::copy(address.begin(), address.end(), out);
-  out += WriteDecimal(out, number, digitCount);
-  *out++ = u' ';
-  return out;
-}
 
 // Writes the numbered lines of `text` from `w` on and returns the position
 // just past the last line. REQUIRES: the block at `w` holds OutputCapacity
@@ -87,14 +56,13 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, 
   const WCHAR* line = text;
   while (*line != 0) {
     cancel.Poll();
-    bool mayJump = true;
-    const WCHAR* const lineEnd = syntax.LineEnd(line, textEnd, &mayJump);
+    const NumberingLine read = ReadNumberingLine(line, textEnd, syntax, skipMark, lineStart);
+    const LineStartMatch& start = read.start;
+    const WCHAR* const lineEnd = read.end;
     // A marked line keeps its mark first; the rules read what follows it.
-    const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
-    w = std::copy(line, line + mark, w);
-    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, lineStart);
+    w = std::copy(line, line + read.mark, w);
     int newNumber = 0;
-    if (start.rule != LineStart::kFiltered) {
+    if (read.numbered()) {
       newNumber = sequence.Next();
       w = WritePrefix(w, address, newNumber, digitCount);
     }
@@ -105,7 +73,7 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, 
     if (start.digits != nullptr) edit.InsertLineMapTable(ReadDecimal(start.digits, start.digitsEnd), newNumber);
     // The body is a copy of a tail of the line: where the line may hold no
     // jump (no keyword, no block word's first letter), none stands in it.
-    if (mayJump) w = edit.FindGotoLineNo(body, w);
+    if (read.mayJump) w = edit.FindGotoLineNo(body, w);
     if (*lineEnd == u'\n') {
       *w++ = u'\n';
       line = lineEnd + 1;
@@ -118,13 +86,19 @@ WCHAR* NumberEachLine(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd, 
 }
 
 // REQUIRES: `runSlot` is the object's m_pRun; `forms` its jump forms;
-// `skipMark` the mark that stays first (empty: none).
+// `skipMark` the mark that stays first (empty: none); `record` enters a
+// position in the object's jump map (for the chunked path, which records
+// its positions after writing). A large text runs in chunks
+// (chunked_numbering.h), to the same result.
 unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTextEdit::JumpForm>& forms,
-                     std::basic_string_view<WCHAR> skipMark) {
+                     std::basic_string_view<WCHAR> skipMark, const RecordPosition& record) {
   const HWND hwnd = edit.m_hWnd;
   const int digitCount = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   const TextShape shape = MeasureText(edit.m_pText);
   const JumpSyntax syntax(edit.m_strGotoKeyWord, forms, edit.m_chCommentStart, edit.m_chCommentEnd, edit.m_bCommentEnd);
+  if (const std::size_t chunkChars = NumberingChunkChars(shape.length, edit.m_GotoMapTable); chunkChars != 0) {
+    return NumberInChunks(edit, runSlot, syntax, shape, skipMark, chunkChars, record);
+  }
   const std::size_t formTargets = syntax.CountFormTargetBound(edit.m_pText, edit.m_pText + shape.length);
   TextBlock out = NewTextBlock(
       OutputCapacity(shape, edit.m_strLineNoAddress.size(), digitCount, edit.m_nLineNoMaxWidth, formTargets));
@@ -215,8 +189,9 @@ unsigned LineNoThreadProc(void* object) {
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
   return brenlo::RunWorker(*self, [self]() -> unsigned {
     if (self->m_bProgramAware) return brenlo::lineno::NumberProgram(*self, brenlo::lineno::ReadingSettingsOf(*self));
-    return brenlo::lineno::NumberLines(*self, self->m_pRun, self->m_JumpForms,
-                                       brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));
+    return brenlo::lineno::NumberLines(
+        *self, self->m_pRun, self->m_JumpForms, brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar),
+        [self](int number, WCHAR* field, int oldDigits) { self->RecordGotoPosition(number, field, oldDigits); });
   });
 }
 

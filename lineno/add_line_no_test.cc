@@ -16,18 +16,6 @@ namespace {
 
 constexpr int kNone = -1;
 
-// Address "N", filter "%(", start 10, step 10, max 9999 (W = 4), four digits,
-// keyword GOTO.
-void UseExampleSettings(CTextEdit& edit) {
-  edit.SetLineNoAddress(T("N").c_str());
-  edit.SetLineNoFilterChar(T("%(").c_str());
-  edit.SetLineNoStart(10);
-  edit.SetLineNoStep(10);
-  edit.SetLineNoMax(9999);
-  edit.SetLineNoDigitNumber(4);
-  edit.SetGotoKeyWord(T("GOTO").c_str());
-}
-
 TEST(AddLineNoTest, WorkedExample) {
   const std::pair<const char*, const char*> rows[] = {
       {"%", "%"},

@@ -26,6 +26,8 @@
 #include "engine/line_start.h"
 #include "engine/program_line.h"
 #include "engine/text_scan.h"
+#include "lineno/chunked_deleting.h"
+#include "lineno/deleting_line.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/program_reading.h"
 #include "lineno/run_state.h"
@@ -44,15 +46,9 @@ void CollectJumpTargets(CTextEdit& edit, const WCHAR* text, const WCHAR* textEnd
   // host's text is only read. A line that the syntax passes over (no
   // keyword, no block word's first letter) would give no target, so only
   // the others are read.
-  const CancelCheck cancel = CancelCheckOf(edit);
-  const WCHAR* from = text;
-  const WCHAR* begin = nullptr;
-  while (const WCHAR* const lineEnd = syntax.NextJumpLine(from, textEnd, &begin)) {
-    cancel.Poll();
+  ForEachJumpLine(syntax, text, textEnd, CancelCheckOf(edit), [&edit](const WCHAR* begin, const WCHAR* lineEnd) {
     edit.FindGotoLineToTable(const_cast<WCHAR*>(begin), const_cast<WCHAR*>(lineEnd));
-    if (lineEnd == textEnd) break;
-    from = lineEnd + 1;
-  }
+  });
 }
 
 // Second pass. Allocates nothing: classifying compares the letter run in
@@ -69,21 +65,9 @@ void CopyWithoutNumbers(CTextEdit& edit, const RunState& run, const WCHAR* text,
   while (*line != 0) {
     cancel.Poll();
     ticker.Line();  // before the line is handled
-    const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
-    const std::size_t mark = SkipMarkLength(line, lineEnd, skipMark);
-    const LineStartMatch start = ClassifyLineStart(line + mark, lineEnd, lineStart);
-    const WCHAR* from = start.rest;
-    if (start.digits != nullptr) {
-      // The range includes the spaces after the digits; they end the
-      // conversion and do not change the value. Digits alone never give -1,
-      // so no value here is mistaken for a missing entry.
-      const int number = ReadDecimal(start.digits, start.rest);
-      if (run.MayHaveKey(number) && edit.FindGotoMapLine(number) == 1) from = line;  // a target keeps its word
-    }
-    if (from != line) *w = std::copy(line, line + mark, *w);
-    const WCHAR* const copyEnd = *lineEnd == u'\n' ? lineEnd + 1 : lineEnd;
-    *w = std::copy(from, copyEnd, *w);
-    line = copyEnd;
+    const DeletingLine read = ReadDeletingLine(edit, run, line, textEnd, skipMark, lineStart);
+    *w = WriteDeletingLine(line, read, *w);
+    line = read.next;
   }
 }
 
@@ -94,6 +78,9 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
   const WCHAR* const text = edit.m_pText;
   const HWND hwnd = edit.m_hWnd;
   const TextShape shape = MeasureText(text);
+  if (const std::size_t chunkChars = DeletingChunkChars(shape.length); chunkChars != 0) {
+    return DeleteInChunks(edit, runSlot, jumpForms, shape, skipMark, chunkChars);
+  }
   TextBlock out = NewTextBlock(shape.length + 1);
   ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
   SendBegin(hwnd);

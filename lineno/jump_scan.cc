@@ -14,7 +14,9 @@
 #include "engine/TextEdit.h"
 #include "engine/char_class.h"
 #include "engine/decimal.h"
+#include "lineno/deleting_line.h"
 #include "lineno/jump_syntax.h"
+#include "lineno/numbering_output.h"
 #include "lineno/run_state.h"
 
 namespace {
@@ -45,13 +47,8 @@ void CTextEdit::FindGotoLineToTable(WCHAR* begin, WCHAR* end) {
   if (begin == nullptr || end == nullptr || end < begin) return;
   std::optional<JumpSyntax> own;
   const JumpSyntax& syntax = SyntaxFor(m_pRun, own, *this, m_JumpForms);
-  LineJumps jumps(syntax, begin, end);
-  JumpTarget jump;
-  // The position recorded is just past the last digit (the line end itself
-  // when the digits end the line).
-  while (jumps.Next(&jump)) {
-    if (!jump.computed) RecordGotoPosition(brenlo::ReadDecimal(jump.target, jump.targetEnd), jump.targetEnd, 0);
-  }
+  brenlo::lineno::ForEachProtectedTarget(syntax, begin, end,
+                                         [this](int number, WCHAR* after) { RecordGotoPosition(number, after, 0); });
 }
 
 WCHAR* CTextEdit::FindGotoLineNo(WCHAR* begin, WCHAR* end) {
@@ -67,14 +64,9 @@ WCHAR* CTextEdit::FindGotoLineNo(WCHAR* begin, WCHAR* end) {
     // A stored -1 cannot be told from a missing entry: both are forward.
     const auto known = m_LineMapTable.find(number);
     if (known != m_LineMapTable.end() && known->second != -1) {
-      WCHAR text[brenlo::kMaxDecimalChars];
-      const int length = brenlo::WriteDecimal(text, known->second, 0);
-      const int grow = std::max(length - oldDigits, 0);
+      const int grow = std::max(brenlo::DecimalLength(known->second) - oldDigits, 0);
       if (grow > 0) ShiftRight(e, end, grow);
-      // The new number, left-aligned over the old digits; when it is shorter
-      // the rest of the old digits become spaces: the line never shrinks.
-      std::fill(d, d + std::max(length, oldDigits), WCHAR(u' '));
-      std::copy(text, text + length, d);
+      brenlo::lineno::WriteKnownField(d, known->second, oldDigits);
       end += grow;
       return grow;
     }

@@ -16,6 +16,7 @@
 #include "engine/TextEdit.h"
 #include "engine/allocation.h"
 #include "engine/decimal.h"
+#include "lineno/numbering_output.h"
 #include "lineno/run_state.h"
 
 unsigned long long CTextEdit::RunId() const { return m_pRun != nullptr ? m_pRun->id() : 0; }
@@ -36,8 +37,6 @@ void CTextEdit::InsertLineMapTable(int oldNo, int newNo) {
   if (waiting == m_GotoMapTable.end() || waiting->second.empty()) return;
   const int width = m_nLineNoMaxWidth;
   if (width <= 0) return;
-  WCHAR number[brenlo::kMaxDecimalChars];
-  const int length = brenlo::WriteDecimal(number, newNo, 0);
 
   const std::vector<WCHAR*>& positions = waiting->second;  // iterated, not copied
   const std::vector<GotoPositionTag>& tags = SyncGotoTags(oldNo, positions);
@@ -45,14 +44,7 @@ void CTextEdit::InsertLineMapTable(int oldNo, int newNo) {
   for (std::size_t i = 0; i < positions.size(); ++i) {
     const GotoPositionTag& tag = tags[i];
     if (tag.run != 0 && tag.run != run) continue;  // left by an earlier operation
-    WCHAR* field = positions[i];
-    // Exactly `width` characters: the number left-aligned, cut after `width`
-    // characters, then spaces.
-    for (int j = 0; j < width; ++j) field[j] = j < length ? number[j] : WCHAR(u' ');
-    // A reserved target with more digits than the field was not widened; the
-    // old digits behind the field become spaces so they do not read as part
-    // of the new number. The line keeps its length.
-    for (int j = width; j < tag.digits; ++j) field[j] = u' ';
+    brenlo::lineno::FillReservedField(positions[i], newNo, width, tag.digits);
   }
 }
 

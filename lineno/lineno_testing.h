@@ -53,6 +53,18 @@ inline Text Lines(std::initializer_list<const char*> lines) {
   return text;
 }
 
+// Address "N", filter "%(", start 10, step 10, max 9999 (W = 4), four digits,
+// keyword GOTO.
+inline void UseExampleSettings(CTextEdit& edit) {
+  edit.SetLineNoAddress(T("N").c_str());
+  edit.SetLineNoFilterChar(T("%(").c_str());
+  edit.SetLineNoStart(10);
+  edit.SetLineNoStep(10);
+  edit.SetLineNoMax(9999);
+  edit.SetLineNoDigitNumber(4);
+  edit.SetGotoKeyWord(T("GOTO").c_str());
+}
+
 // "BEGIN", `ticks` times "PROGRESS", "RESULT".
 inline std::string TraceWithTicks(int ticks) {
   std::string trace = "BEGIN";

@@ -7,12 +7,26 @@
 #define BRENLO_LINENO_NUMBER_SEQUENCE_H_
 
 #include <climits>
+#include <cstdint>
+
+#include "lineno/sequence_cycle.h"
 
 namespace brenlo::lineno {
 
 class NumberSequence {
  public:
   NumberSequence(int start, int step, int max) : start_(start), step_(step), max_(max), current_(start) {}
+
+  // The sequence as it stands after `calls` calls of Next, computed from its
+  // cycle (sequence_cycle.h), so that a chunk of a text can start numbering
+  // where the chunks before it stop.
+  static NumberSequence After(int start, int step, int max, std::uint64_t calls) {
+    NumberSequence sequence(start, step, max);
+    const std::uint64_t length = static_cast<std::uint64_t>(SequenceCycle(start, step, max).Length());
+    // Every term of the cycle lies in the 32-bit range.
+    sequence.current_ = static_cast<int>(start + static_cast<long long>(calls % length) * step);
+    return sequence;
+  }
 
   // Starts the sequence over at the start.
   void Restart() { current_ = start_; }

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/TextEdit.h"
 #include "engine/cancel.h"
 #include "engine/char_class.h"
@@ -28,13 +32,31 @@ static_assert(sizeof(WCHAR) == 2, "the conversion packs four 16-bit characters i
 // character from U+8000 on) never counts as a letter. The case bit (0x20)
 // is then subtracted or added only in the lanes that hold a letter of the
 // range, which can neither borrow nor carry. Only [src, src + n) is read.
+//
+// With SSE2, eight characters a step first: a lane holds a letter of the
+// range when its value less the range's first letter, as an unsigned
+// 16-bit number, is at most 25 (the saturating subtraction of 25 gives 0
+// exactly then); the case bit is flipped in those lanes.
 template <bool kUpper>
 void ConvertCase(const WCHAR* src, WCHAR* dst, std::size_t n) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi16(static_cast<short>(kUpper ? u'a' : u'A'));
+  const __m128i span = _mm_set1_epi16(25);
+  const __m128i caseBit = _mm_set1_epi16(0x20);
+  const __m128i zero = _mm_setzero_si128();
+  for (; n - i >= 8; i += 8) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i offset = _mm_sub_epi16(block, first);
+    const __m128i letter = _mm_cmpeq_epi16(_mm_subs_epu16(offset, span), zero);
+    const __m128i converted = _mm_xor_si128(block, _mm_and_si128(letter, caseBit));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), converted);
+  }
+#endif
   constexpr std::uint64_t kLanes = 0x0001000100010001u;
   constexpr std::uint64_t kHigh = 0x8000800080008000u;
   constexpr std::uint64_t kFirst = kUpper ? u'a' : u'A';
   constexpr std::uint64_t kLast = kUpper ? u'z' : u'Z';
-  std::size_t i = 0;
   for (; n - i >= 4; i += 4) {
     std::uint64_t word;
     std::memcpy(&word, src + i, sizeof word);

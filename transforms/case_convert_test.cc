@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "transforms/operation_testing.h"
 
 namespace brenlo::test {
@@ -31,6 +33,24 @@ TEST_F(CaseConvertTest, ChangesAsciiLettersAlone) {
     SCOPED_TRACE(Show(T(c.input)));
     EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::MakeUpperChar, T(c.input))), Show(T(c.upper)));
     EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::MakeLowerChar, T(c.input))), Show(T(c.lower)));
+  }
+}
+
+// Every character from U+0001 to U+FFFF, at every position within a step
+// of the block conversion (the text is shifted by 0 to 8 characters):
+// exactly 'a'-'z' and 'A'-'Z' change, by the case bit alone.
+TEST_F(CaseConvertTest, EveryCharacterAtEveryOffset) {
+  Text all;
+  for (unsigned c = 1; c <= 0xFFFF; ++c) all += static_cast<WCHAR>(c);
+  for (std::size_t shift = 0; shift <= 8; ++shift) {
+    SCOPED_TRACE("shifted by " + std::to_string(shift));
+    const Text input = Text(shift, u'x') + all;
+    Text upper = input, lower = input;
+    for (WCHAR& c : upper) c = (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 0x20) : c;
+    for (WCHAR& c : lower) c = (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 0x20) : c;
+    // Compared whole, so that a failure does not print 64 Ki characters.
+    EXPECT_TRUE(RunSynchronous(edit_, host_, &CTextEdit::MakeUpperChar, input) == upper);
+    EXPECT_TRUE(RunSynchronous(edit_, host_, &CTextEdit::MakeLowerChar, input) == lower);
   }
 }
 

@@ -13,7 +13,9 @@
 #include "engine/allocation.h"
 #include "engine/cancel.h"
 #include "engine/frames.h"
+#include "engine/text_chunks.h"
 #include "engine/text_scan.h"
+#include "transforms/chunked_transform.h"
 #include "transforms/comment_forms.h"
 #include "transforms/comment_reading.h"
 
@@ -41,10 +43,51 @@ int CTextEdit::AddComment(const WCHAR* text) {
   const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*this);
   return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
     const CommentStyle style = brenlo::CommentStyleOf(*this);
+    const bool aware = m_bProgramAware;
+    // Writes the commented form of the lines [p, end) at `out`; returns the
+    // end of what it wrote.
+    auto writeLines = [&](const WCHAR* p, const WCHAR* end, WCHAR* out) {
+      while (p != end) {
+        cancel.Poll();
+        const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
+        if (aware) {
+          out = brenlo::transforms::WriteCommentedLine(p, line.contentEnd, style, out);
+        } else {
+          const std::size_t content = static_cast<std::size_t>(line.contentEnd - p);
+          *out++ = style.open;
+          std::memcpy(out, p, content * sizeof(WCHAR));
+          out += content;
+          if (style.hasClose) *out++ = style.close;
+        }
+        out = CopyLineEnd(line, out);
+        p = line.next;
+      }
+      return out;
+    };
+
+    if (!aware) {
+      // A large text in chunks on the cores (chunked_transform.h), each
+      // starting a line; a chunk's lines are at most its '\r's and '\n's
+      // and one.
+      const std::size_t n = brenlo::TextLength(text);
+      if (const std::size_t chunkChars = brenlo::ChunkCharsFor(n); chunkChars != 0) {
+        const std::size_t perLine = style.hasClose ? 2 : 1;
+        const brenlo::TextBlock block = brenlo::transforms::TransformInChunks(
+            text, text + n, chunkChars, brenlo::transforms::ChunkBounds::kAfterLineEnds,
+            [perLine](const WCHAR* begin, const WCHAR* end) {
+              const std::size_t lines = brenlo::CountOf(begin, end, u'\r') + brenlo::CountOf(begin, end, u'\n') + 1;
+              return static_cast<std::size_t>(end - begin) + lines * perLine;
+            },
+            writeLines);
+        brenlo::DeliverResult(m_hWnd, block.get());
+        return 0;
+      }
+    }
+
     // The program-aware forms with a closing character grow a line by at
     // most 4 characters plus 2 per comment in it (comment_forms.h), so their
     // bound counts the opening characters along with the line ends.
-    const bool forms = m_bProgramAware && style.hasClose;
+    const bool forms = aware && style.hasClose;
 
     // The length and the bound of the added characters come from one scan.
     brenlo::TextMeasure measure;
@@ -57,32 +100,13 @@ int CTextEdit::AddComment(const WCHAR* text) {
     }
     const std::size_t n = measure.length;
     const std::size_t count = measure.lineEnds;
-    const WCHAR* const end = text + n;
     // Every line but the last ends in a '\r' or '\n' of its own, so a bound
     // on those plus one bounds the line count.
     const std::size_t lines = n == 0 ? 0 : count + 1;
     const std::size_t perLine = forms ? 4 : style.hasClose ? 2 : 1;
     // One block sized once; each line's content goes in with one copy.
     brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * perLine + 1);
-    WCHAR* out = block.get();
-
-    const bool aware = m_bProgramAware;
-    for (const WCHAR* p = text; p != end;) {
-      cancel.Poll();
-      const CommentLine line = brenlo::transforms::SplitCommentLine(p, end);
-      if (aware) {
-        out = brenlo::transforms::WriteCommentedLine(p, line.contentEnd, style, out);
-      } else {
-        const std::size_t content = static_cast<std::size_t>(line.contentEnd - p);
-        *out++ = style.open;
-        std::memcpy(out, p, content * sizeof(WCHAR));
-        out += content;
-        if (style.hasClose) *out++ = style.close;
-      }
-      out = CopyLineEnd(line, out);
-      p = line.next;
-    }
-    *out = 0;
+    *writeLines(text, text + n, block.get()) = 0;
     brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });
@@ -121,22 +145,16 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
     // the opening character twice keeps the scan to one comparison set.
     const WCHAR close = style.hasClose ? style.close : open;
 
-    const std::size_t n = brenlo::TextLength(text);
-    brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
-    WCHAR* out = block.get();
-
     // A NUL comment character is never found: no character before the end
     // is 0.
-    brenlo::ForEachBlock(text, text + n, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
-      while (p != blockEnd) {
-        const WCHAR* mark = brenlo::FindFirstOf(p, blockEnd, open, close);
-        const std::size_t run = static_cast<std::size_t>(mark - p);
-        std::memcpy(out, p, run * sizeof(WCHAR));
-        out += run;
-        p = mark == blockEnd ? blockEnd : mark + 1;  // a comment character is left out
-      }
-    });
-    *out = 0;
+    auto strip = [&](const WCHAR* begin, const WCHAR* end, WCHAR* out) {
+      brenlo::ForEachBlock(begin, end, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
+        out = brenlo::CopyWithout(p, blockEnd, out, open, close);
+      });
+      return out;
+    };
+    const std::size_t n = brenlo::TextLength(text);
+    const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
     brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });

@@ -4,8 +4,10 @@
 #include "engine/TextEdit.h"
 #include "engine/cancel.h"
 #include "engine/frames.h"
+#include "engine/text_chunks.h"
 #include "engine/text_scan.h"
 #include "transforms/char_table.h"
+#include "transforms/chunked_transform.h"
 #include "transforms/comment_reading.h"
 #include "transforms/workers.h"
 
@@ -56,31 +58,55 @@ WCHAR* CompactStretch(const WCHAR* src, Stop stop, bool atTextStart, WCHAR* dst)
   return dst;
 }
 
-// Writes the compacted form of `src`, with its NUL, into `dst`: by default
-// over the whole text, with the program-aware reading over the code between
-// comments (comment_reading.h), each comment copied as it is. Block by
-// block (engine/cancel.h), polling `cancel` before each: a block begins at
-// a '\n', which is no blank and ends every comment, so the blocks give what
-// one pass over the whole text gives.
-// REQUIRES: src's NUL stands at `end`; dst holds end - src + 1 characters.
-void Compact(const WCHAR* src, const WCHAR* end, const brenlo::CommentStyle* comments,
-             const brenlo::CancelCheck& cancel, WCHAR* dst) {
+// Writes the compacted form of [src, end) into `dst` and returns the end
+// of what it wrote (no NUL): by default over the whole stretch, with the
+// program-aware reading over the code between comments (comment_reading.h),
+// each comment copied as it is. Block by block (engine/cancel.h), polling
+// `cancel` before each: a block begins at a '\n', which is no blank and
+// ends every comment, so the blocks give what one pass gives; so do the
+// chunks of a run on the cores, cut the same way. `atTextStart`: src is
+// the text's start, where leading blanks go whatever follows.
+// REQUIRES: the text's NUL, or a '\n', stands at `end`; src begins the
+// text or stands at a '\n'; dst holds end - src characters.
+WCHAR* CompactRange(const WCHAR* src, const WCHAR* end, bool atTextStart, const brenlo::CommentStyle* comments,
+                    const brenlo::CancelCheck& cancel, WCHAR* dst) {
   using brenlo::transforms::StopAt;
   brenlo::ForEachBlock(src, end, cancel, [&](const WCHAR* block, const WCHAR* blockEnd) {
+    const bool first = atTextStart && block == src;
     if (comments == nullptr) {
-      dst = CompactStretch(block, StopAt{blockEnd}, block == src, dst);
+      dst = CompactStretch(block, StopAt{blockEnd}, first, dst);
       return;
     }
     brenlo::transforms::ForEachStretch(
         block, blockEnd, *comments,
         [&](const WCHAR* begin, const WCHAR* stretchEnd) {
-          dst = CompactStretch(begin, StopAt{stretchEnd}, begin == src, dst);
+          dst = CompactStretch(begin, StopAt{stretchEnd}, atTextStart && begin == src, dst);
         },
         [&](const WCHAR* begin, const WCHAR* commentEnd) {
           while (begin != commentEnd) *dst++ = *begin++;
         });
   });
-  *dst = 0;
+  return dst;
+}
+
+// The compacted form of `src` with its NUL, in a new block. A large text
+// runs in chunks on the cores (chunked_transform.h); a chunk's form is never
+// longer than the chunk.
+// REQUIRES: src's NUL stands at `end`.
+brenlo::TextBlock Compact(const WCHAR* src, const WCHAR* end, const brenlo::CommentStyle* comments,
+                          const brenlo::CancelCheck& cancel) {
+  const std::size_t n = static_cast<std::size_t>(end - src);
+  if (const std::size_t chunkChars = brenlo::ChunkCharsFor(n); chunkChars != 0) {
+    return brenlo::transforms::TransformInChunks(
+        src, end, chunkChars, brenlo::transforms::ChunkBounds::kAtLineEnds,
+        [](const WCHAR* begin, const WCHAR* chunkEnd) { return static_cast<std::size_t>(chunkEnd - begin); },
+        [&](const WCHAR* begin, const WCHAR* chunkEnd, WCHAR* dst) {
+          return CompactRange(begin, chunkEnd, begin == src, comments, cancel, dst);
+        });
+  }
+  brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // the result is never longer than the input
+  *CompactRange(src, end, true, comments, cancel, block.get()) = 0;
+  return block;
 }
 
 }  // namespace
@@ -95,10 +121,9 @@ unsigned CompactModeThreadProc(void* object) {
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         const std::size_t n = brenlo::TextLength(text);
-        // The result is never longer than the input.
-        brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);
         const brenlo::CommentStyle style = brenlo::CommentStyleOf(*self);
-        Compact(text, text + n, self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self), block.get());
+        const brenlo::TextBlock block =
+            Compact(text, text + n, self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self));
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;
       },

@@ -1,8 +1,6 @@
 // DeleteEmptyLine: lines of whitespace alone out, and the leading whitespace
 // of every line that stays.
 
-#include <string>
-
 #include "engine/TextEdit.h"
 #include "engine/allocation.h"
 #include "engine/cancel.h"
@@ -22,22 +20,26 @@ int CTextEdit::DeleteEmptyLine(const WCHAR* text) {
   const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*this);
   return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
     const std::size_t n = brenlo::TextLength(text);
-    std::basic_string<WCHAR> out;
-    brenlo::CheckAllocation();
-    out.reserve(n);  // the result is never longer than the input
+    // The result is never longer than the input.
+    const brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);
+    WCHAR* out = block.get();
 
+    // The kept lines are copied in the pass that looks for the lines to
+    // drop: the copy stops only after a line end that whitespace may follow
+    // (a blank line, or an indented one, comes next), and IsWhitespace
+    // decides.
     const WCHAR* const end = text + n;
     const WCHAR* p = text;
-    for (;;) {
-      cancel.Poll();                         // once per kept line
-      while (brenlo::IsWhitespace(*p)) ++p;  // stops at the NUL, no whitespace
-      if (p == end) break;
-      const WCHAR* lineEnd = brenlo::FindFirstOf(p, end, u'\n');
-      if (lineEnd != end) ++lineEnd;  // the '\n' belongs to its line
-      out.append(p, static_cast<std::size_t>(lineEnd - p));
-      p = lineEnd;
+    while (brenlo::IsWhitespace(*p)) ++p;  // stops at the NUL, no whitespace
+    while (p != end) {
+      cancel.Poll();  // once per line that whitespace follows, or per block
+      const WCHAR* const limit =
+          static_cast<std::size_t>(end - p) > brenlo::kCancelBlockChars ? p + brenlo::kCancelBlockChars : end;
+      p = brenlo::CopyToLineEndBeforeMaybeBlank(p, limit, &out);
+      while (brenlo::IsWhitespace(*p)) ++p;
     }
-    brenlo::DeliverResult(m_hWnd, out.c_str());
+    *out = 0;
+    brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });
 }

@@ -22,6 +22,8 @@ TEST_F(EmptyLinesTest, DropsBlankLinesAndIndentation) {
       {"\r\n\r\nA", "A"},
       {"A\n  ", "A\n"},
       {"A  \n", "A  \n"},
+      // Kept lines in runs, broken by blank and indented lines.
+      {"A\nB\nC\n\n  D\nE\r\n\tF\nG", "A\nB\nC\nD\nE\r\nF\nG"},
       // A lone '\r' is content of its line.
       {"A\rB\n", "A\rB\n"},
       {"A\r\r\nB", "A\r\r\nB"},

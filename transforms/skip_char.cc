@@ -18,7 +18,9 @@
 #include "engine/frames.h"
 #include "engine/line_start.h"
 #include "engine/program_line.h"
+#include "engine/text_chunks.h"
 #include "engine/text_scan.h"
+#include "transforms/chunked_transform.h"
 #include "transforms/skip_reading.h"
 
 namespace {
@@ -135,32 +137,50 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
   return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
     const std::basic_string<WCHAR>& mark = m_strSkipChar;
     const SkipMarkSyntax syntax = brenlo::transforms::SkipMarkSyntaxOf(*this);
+    const bool aware = m_bProgramAware;
+    // Writes the marked form of the lines [p, end) at `out`; returns the end
+    // of what it wrote.
+    auto writeLines = [&](const WCHAR* p, const WCHAR* end, WCHAR* out) {
+      while (p != end) {
+        cancel.Poll();
+        const SkipLine line = LineAt(p, end);
+        if (aware) {
+          out = WriteMarkedLine(line, syntax, out);
+        } else {
+          for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
+          out = Copy(p, line.next, out);
+        }
+        p = line.next;
+      }
+      return out;
+    };
+
+    if (!aware) {
+      // A large text in chunks on the cores (chunked_transform.h), each
+      // starting a line; a chunk's lines are at most its '\n's and one.
+      const std::size_t n = brenlo::TextLength(text);
+      if (const std::size_t chunkChars = brenlo::ChunkCharsFor(n); chunkChars != 0) {
+        const brenlo::TextBlock block = brenlo::transforms::TransformInChunks(
+            text, text + n, chunkChars, brenlo::transforms::ChunkBounds::kAfterLineEnds,
+            [&mark](const WCHAR* begin, const WCHAR* end) {
+              return static_cast<std::size_t>(end - begin) + (brenlo::CountOf(begin, end, u'\n') + 1) * mark.size();
+            },
+            writeLines);
+        brenlo::DeliverResult(m_hWnd, block.get());
+        return 0;
+      }
+    }
 
     // The length and the bound of the line ends come from one scan.
     const brenlo::TextMeasure measure = brenlo::MeasureLineEnds(text);
     const std::size_t n = measure.length;
-    const WCHAR* const end = text + n;
     // Every line but the last ends in a '\n' of its own, so a bound on the
     // line ends plus one bounds the line count; each line gets one mark at
     // most.
     const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
     // One block sized once; each line goes in with one copy.
     brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * mark.size() + 1);
-    WCHAR* out = block.get();
-
-    const WCHAR* p = text;
-    while (p != end) {
-      cancel.Poll();
-      const SkipLine line = LineAt(p, end);
-      if (m_bProgramAware) {
-        out = WriteMarkedLine(line, syntax, out);
-      } else {
-        for (const WCHAR c : mark) *out++ = c;  // a character or two, as a rule
-        out = Copy(p, line.next, out);
-      }
-      p = line.next;
-    }
-    *out = 0;
+    *writeLines(text, text + n, block.get()) = 0;
     brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });
@@ -178,23 +198,22 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
     const WCHAR mark = m_strSkipChar.empty() ? WCHAR(0) : m_strSkipChar[0];
 
     const std::size_t n = brenlo::TextLength(text);
-    brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
-    WCHAR* out = block.get();
     const WCHAR* const end = text + n;
     if (m_bProgramAware) {
-      out = WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, out);
-    } else {
-      // Copies the runs between marks; a NUL mark is never found, since no
-      // character before `end` is 0.
-      brenlo::ForEachBlock(text, end, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
-        while (p != blockEnd) {
-          const WCHAR* found = brenlo::FindFirstOf(p, blockEnd, mark);
-          out = Copy(p, found, out);
-          p = found == blockEnd ? blockEnd : found + 1;
-        }
-      });
+      brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
+      *WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, block.get()) = 0;
+      brenlo::DeliverResult(m_hWnd, block.get());
+      return 0;
     }
-    *out = 0;
+    // Copies the runs between marks; a NUL mark is never found, since no
+    // character before `end` is 0.
+    auto strip = [&](const WCHAR* begin, const WCHAR* stripEnd, WCHAR* out) {
+      brenlo::ForEachBlock(begin, stripEnd, cancel, [&](const WCHAR* p, const WCHAR* blockEnd) {
+        out = brenlo::CopyWithout(p, blockEnd, out, mark);
+      });
+      return out;
+    };
+    const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
     brenlo::DeliverResult(m_hWnd, block.get());
     return 0;
   });

@@ -161,8 +161,11 @@ WCHAR* ApplySpacingRuleOutsideComments(const WCHAR* src, const WCHAR* end, WCHAR
 // own, is whitespace to a number run before it and ends every comment, so
 // the text and the ticks are exactly those of ApplySpacingRule (kTicks) or
 // ApplySpacingRuleQuietly over the whole text, or of
-// ApplySpacingRuleOutsideComments. Returns the position of the NUL written.
-// REQUIRES: the text's NUL stands at `end`; dst as for ApplySpacingRule.
+// ApplySpacingRuleOutsideComments. The same holds for a chunk of whole
+// lines that begins at the text's start or at a '\n' and ends before a
+// '\n' (chunked_transform.h). Returns the position of the NUL written.
+// REQUIRES: the text's NUL, or a '\n', stands at `end`; src begins the text
+// or stands at a '\n'; dst as for ApplySpacingRule.
 template <bool kTicks, typename OnToken>
 WCHAR* SpaceText(const WCHAR* src, const WCHAR* end, WCHAR* dst, WCHAR separator, const CommentStyle* comments,
                  const CancelCheck& cancel, OnToken&& onToken) {
@@ -178,9 +181,9 @@ WCHAR* SpaceText(const WCHAR* src, const WCHAR* end, WCHAR* dst, WCHAR separator
         return SpaceStretchQuietly(begin, stop, dst, separator);
       }
     };
-    // The last block (the whole text without a cancel flag) stops at the
-    // NUL, the cheaper test.
-    dst = blockEnd == end ? space(StopAtNul{}) : space(StopAt{blockEnd});
+    // The text's last block (the whole text without a cancel flag) stops at
+    // the NUL, the cheaper test.
+    dst = *blockEnd == 0 ? space(StopAtNul{}) : space(StopAt{blockEnd});
   });
   *dst = 0;
   return dst;

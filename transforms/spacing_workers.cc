@@ -5,7 +5,9 @@
 
 #include "engine/TextEdit.h"
 #include "engine/frames.h"
+#include "engine/text_chunks.h"
 #include "engine/text_scan.h"
+#include "transforms/chunked_transform.h"
 #include "transforms/spacing.h"
 #include "transforms/workers.h"
 
@@ -35,13 +37,27 @@ unsigned AddSpaceCharThreadProc(void* object) {
       [self]() -> unsigned {
         const WCHAR* text = self->m_pText;
         const std::size_t n = brenlo::TextLength(text);
-        brenlo::TextBlock block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
         const brenlo::CommentStyle style = brenlo::CommentStyleOf(*self);
+        const brenlo::CommentStyle* const comments = self->ProgramAware() ? &style : nullptr;
+        const brenlo::CancelCheck cancel = brenlo::CancelCheckOf(*self);
         // Without the program-aware reading this is InternalAddSpaceChar's
-        // result, written block by block.
-        brenlo::transforms::SpaceText<false>(text, text + n, block.get(), WCHAR(' '),
-                                             self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self),
-                                             [] {});
+        // result, written block by block; a large text in chunks on the
+        // cores (chunked_transform.h), each chunk's slot the most it gives.
+        auto space = [&](const WCHAR* begin, const WCHAR* end, WCHAR* dst) {
+          return brenlo::transforms::SpaceText<false>(begin, end, dst, WCHAR(' '), comments, cancel, [] {});
+        };
+        brenlo::TextBlock block;
+        if (const std::size_t chunkChars = brenlo::ChunkCharsFor(n); chunkChars != 0) {
+          block = brenlo::transforms::TransformInChunks(
+              text, text + n, chunkChars, brenlo::transforms::ChunkBounds::kAtLineEnds,
+              [](const WCHAR* begin, const WCHAR* end) {
+                return brenlo::transforms::SpacedCapacity(static_cast<std::size_t>(end - begin));
+              },
+              space);
+        } else {
+          block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
+          space(text, text + n, block.get());
+        }
         brenlo::DeliverResult(self->m_hWnd, block.get());
         return 0;
       },

@@ -1,0 +1,293 @@
+// The line-numbering operations in chunks against the same runs on one
+// thread: the chunk size is forced (engine/text_chunks.h), so that small
+// texts are cut into many chunks, down to one line each, and every result
+// a host can see is compared: the text, the messages in order, the line
+// map, the jump map's positions (as offsets into the text they point to).
+// Then storage that runs out at every allocation check of a chunked run,
+// and the pool without helpers.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/TextEdit.h"
+#include "engine/fault_injection.h"
+#include "engine/parallel.h"
+#include "engine/text_chunks.h"
+#include "engine/worker_count.h"
+#include "lineno/lineno_testing.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/text.h"
+
+namespace brenlo::test {
+namespace {
+
+// What a host sees of one run.
+struct Outcome {
+  std::string trace;
+  Text text;
+  std::map<int, int> lineMap;
+  // Per target, its positions as "in:<offset>" (in the host's text) or
+  // "out:<offset>" (in the result), in the order the map holds them.
+  std::map<int, std::vector<std::string>> jumps;
+};
+
+bool operator==(const Outcome& a, const Outcome& b) {
+  return a.trace == b.trace && a.text == b.text && a.lineMap == b.lineMap && a.jumps == b.jumps;
+}
+
+std::ostream& operator<<(std::ostream& os, const Outcome& o) {
+  os << o.trace << "\n" << Show(o.text) << "\nline map:";
+  for (const auto& [from, to] : o.lineMap) os << " " << from << "->" << to;
+  os << "\njumps:";
+  for (const auto& [number, at] : o.jumps) {
+    os << " " << number << "@";
+    for (const std::string& a : at) os << a << ",";
+  }
+  return os;
+}
+
+using Setup = std::function<void(CTextEdit&)>;
+
+// Runs `op` on a fresh object prepared by `setup`, with chunks of
+// `chunkChars` forced (0: the policy, which keeps these texts on one
+// thread). `before` is the line map the object holds when the run starts.
+Outcome RunChunked(const Setup& setup, Operation op, const Text& input, std::size_t chunkChars,
+                   const std::map<int, int>& before = {}) {
+  brenlo::testing::ForceChunkChars(chunkChars);
+  RecordingHost host;
+  CTextEdit edit;
+  edit.SetHWnd(host.hwnd());
+  setup(edit);
+  edit.InitMapTables();
+  for (const auto& [from, to] : before) edit.m_LineMapTable[from] = to;
+  Outcome o;
+  EXPECT_EQ((edit.*op)(input.c_str()), 0);
+  EXPECT_TRUE(host.PumpUntilResult());
+  EXPECT_TRUE(brenlo::testing::WaitForWorkersIdle(20000));
+  host.PumpPending(0);
+  brenlo::testing::ForceChunkChars(0);
+  o.trace = host.Trace();
+  o.text = host.result();
+  o.lineMap.insert(edit.m_LineMapTable.begin(), edit.m_LineMapTable.end());
+  const WCHAR* result = nullptr;
+  for (const Message& m : host.messages()) {
+    if (m.msg == WM_TEXTEDIT_RESULT && !m.textNull) result = reinterpret_cast<const WCHAR*>(m.lParam);
+  }
+  for (const auto& [number, positions] : edit.m_GotoMapTable) {
+    std::vector<std::string>& at = o.jumps[number];
+    for (const WCHAR* p : positions) {
+      // Compared as numbers only: the result's block is gone by now.
+      if (p >= input.c_str() && p <= input.c_str() + input.size()) {
+        at.push_back("in:" + std::to_string(p - input.c_str()));
+      } else {
+        at.push_back("out:" + std::to_string(p - result));
+      }
+    }
+  }
+  return o;
+}
+
+// The settings of the worked example (lineno_testing.h).
+void Example(CTextEdit& edit) { UseExampleSettings(edit); }
+
+// Numbers 1 to 7 over and over: new numbers repeat across chunks.
+void ShortCycle(CTextEdit& edit) {
+  edit.SetGotoKeyWord(T("GOTO").c_str());
+  edit.SetLineNoStart(1);
+  edit.SetLineNoStep(1);
+  edit.SetLineNoMax(7);
+  edit.SetLineNoDigitNumber(-1);
+}
+
+// The block-skip mark stays first; M98 P<n> is a jump form too.
+void SkipAndForms(CTextEdit& edit) {
+  Example(edit);
+  edit.SetSkipChar(T("/").c_str());
+  edit.SetSkipFirst(true);
+  ASSERT_EQ(edit.AddJumpForm(T("M98").c_str(), T("P").c_str()), 0);
+}
+
+// A program with what chunk bounds could get wrong: jumps forward and
+// back, to numbers carried twice (once in each half), to a number no line
+// carries, lines that are only a number or only digits, CR/LF and LF
+// endings mixed, empty lines, comments, a computed target, a jump form,
+// marked lines and no line end at the end.
+Text Mixed() {
+  return T(
+      "%\n"
+      "N10 G00 X0 GOTO 60\r\n"
+      "GOTO 30\n"
+      "N20\n"
+      "30\r\n"
+      "\n"
+      "(GOTO 10 in a comment)\n"
+      "/N40 GOTO 20 GOTO 99\n"
+      "N30 M00 GOTO 10\r\n"
+      "M98 P40\n"
+      "N10 G01 X5\n"
+      "IF [#1 GT 0] GOTO #2\n"
+      "N50 GOTO 60 GOTO 10\r\n"
+      "N60\r\n"
+      "/ G01 Y1 GOTO 50\n"
+      "N20 X2\n"
+      "N60 M30");
+}
+
+// A generated program of `lines` lines: each line carries number i % 97
+// times 10 (so numbers repeat), every third jumps to another line's number
+// forward or back, every fifth ends in CR/LF, every eleventh is empty.
+Text Generated(int lines) {
+  std::string s;
+  for (int i = 0; i < lines; ++i) {
+    if (i % 11 == 10) {
+      s += "\n";
+      continue;
+    }
+    s += "N" + std::to_string((i % 97) * 10) + " G01 X" + std::to_string(i);
+    if (i % 3 == 0) s += " GOTO " + std::to_string(((i * 37 + 11) % 120) * 10);
+    s += i % 5 == 0 ? "\r\n" : "\n";
+  }
+  return T(s);
+}
+
+struct Case {
+  const char* name;
+  Setup setup;
+  Operation op;
+  Text input;
+  std::map<int, int> before;  // the line map when the run starts
+};
+
+std::vector<Case> Cases() {
+  const Operation add = &CTextEdit::AddLineNo;
+  const Operation reset = &CTextEdit::ResetLineNo;
+  const Operation del = &CTextEdit::DeleteLineNo;
+  return {
+      {"add, example settings, mixed", Example, add, Mixed(), {}},
+      {"reset, example settings, mixed", Example, reset, Mixed(), {}},
+      {"delete, example settings, mixed", Example, del, Mixed(), {}},
+      {"add, short cycle, mixed", ShortCycle, add, Mixed(), {}},
+      {"add, skip mark and jump form, mixed", SkipAndForms, add, Mixed(), {}},
+      {"delete, skip mark and jump form, mixed", SkipAndForms, del, Mixed(), {}},
+      {"add, a line map from before the run", Example, add, Mixed(), {{30, 7}, {60, -1}, {99, 5}}},
+      {"add, generated", Example, add, Generated(400), {}},
+      {"add, short cycle, generated", ShortCycle, add, Generated(400), {}},
+      {"delete, generated", Example, del, Generated(400), {}},
+      {"add, one line without end", Example, add, T("N5 GOTO 5"), {}},
+      {"add, empty lines only", Example, add, T("\n\n\n"), {}},
+  };
+}
+
+TEST(ChunkedLineNoTest, EveryChunkSizeGivesTheOneThreadResult) {
+  for (const Case& c : Cases()) {
+    const Outcome serial = RunChunked(c.setup, c.op, c.input, 0, c.before);
+    for (const std::size_t chunkChars : {std::size_t{1}, std::size_t{7}, std::size_t{40}, std::size_t{1000}}) {
+      SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunkChars));
+      EXPECT_EQ(RunChunked(c.setup, c.op, c.input, chunkChars, c.before), serial);
+    }
+  }
+}
+
+// Without helpers the chunks run one after another on the worker's thread,
+// to the same result.
+TEST(ChunkedLineNoTest, WithoutHelpersTheChunksRunOnTheWorker) {
+  brenlo::testing::SetParallelHelpers(0);
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RunChunked(c.setup, c.op, c.input, 7, c.before), RunChunked(c.setup, c.op, c.input, 0, c.before));
+  }
+  brenlo::testing::SetParallelHelpers(-1);
+}
+
+// Storage that runs out at any check of a chunked run, on whichever thread:
+// renumbering gives no result and the failure notice (after BEGIN, or with
+// nothing before it), deleting the notice or, without it, the empty text.
+// The host's text is never changed, and the run after the last failing
+// check gives the one-thread result.
+class ChunkedFaultTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    brenlo::testing::ClearAllocationFailure();
+    brenlo::testing::ForceChunkChars(0);
+  }
+
+  // Runs `op` with the check after `passes` failing; true when it failed.
+  bool RunFailing(Operation op, bool notice, long passes, const Text& input, std::string* trace, Text* text) {
+    brenlo::testing::ForceChunkChars(20);
+    RecordingHost host;
+    CTextEdit edit;
+    edit.SetHWnd(host.hwnd());
+    Example(edit);
+    edit.SetFailureNotice(notice);
+    const long failedBefore = brenlo::testing::FailedAllocations();
+    brenlo::testing::FailAllocationAfter(passes);
+    EXPECT_EQ((edit.*op)(input.c_str()), 0);
+    // A result or the notice waits for this thread to handle it; a run
+    // without either just ends.
+    EXPECT_TRUE(host.PumpUntil([&] { return host.results() > 0 || brenlo::testing::WaitForWorkersIdle(0); }));
+    EXPECT_TRUE(brenlo::testing::WaitForWorkersIdle(20000));
+    host.PumpPending(0);
+    brenlo::testing::ClearAllocationFailure();
+    brenlo::testing::ForceChunkChars(0);
+    *trace = host.Trace();
+    *text = host.result();
+    return brenlo::testing::FailedAllocations() != failedBefore;
+  }
+};
+
+TEST_F(ChunkedFaultTest, RenumberingFailsWithTheNoticeAndNoText) {
+  const Text input = Mixed();
+  const Text copy = input;
+  const Outcome serial = RunChunked(Example, &CTextEdit::AddLineNo, input, 0);
+  long passes = 0;
+  for (;; ++passes) {
+    SCOPED_TRACE("the check after " + std::to_string(passes) + " fails");
+    std::string trace;
+    Text text;
+    if (!RunFailing(&CTextEdit::AddLineNo, true, passes, input, &trace, &text)) {
+      EXPECT_EQ(trace, serial.trace);
+      EXPECT_EQ(Show(text), Show(serial.text));
+      break;
+    }
+    EXPECT_TRUE(trace == "FAILED" || trace == "BEGIN FAILED") << trace;
+    EXPECT_EQ(input, copy);
+    ASSERT_LT(passes, 10000);
+  }
+  EXPECT_GT(passes, 5);  // the reading, numbering and writing steps all check
+}
+
+TEST_F(ChunkedFaultTest, DeletingFailsWithTheNoticeOrTheEmptyText) {
+  const Text input = Mixed();
+  const Text copy = input;
+  const Outcome serial = RunChunked(Example, &CTextEdit::DeleteLineNo, input, 0);
+  for (const bool notice : {true, false}) {
+    long passes = 0;
+    for (;; ++passes) {
+      SCOPED_TRACE((notice ? "notice, the check after " : "no notice, the check after ") + std::to_string(passes));
+      std::string trace;
+      Text text;
+      if (!RunFailing(&CTextEdit::DeleteLineNo, notice, passes, input, &trace, &text)) {
+        EXPECT_EQ(trace, serial.trace);
+        EXPECT_EQ(Show(text), Show(serial.text));
+        break;
+      }
+      if (passes == 0) {
+        EXPECT_EQ(trace, notice ? "FAILED" : "");  // the output block
+      } else {
+        EXPECT_EQ(trace, notice ? "BEGIN FAILED" : "BEGIN RESULT");
+        EXPECT_EQ(Show(text), Show(T("")));
+      }
+      EXPECT_EQ(input, copy);
+      ASSERT_LT(passes, 10000);
+    }
+    EXPECT_GT(passes, 2);
+  }
+}
+
+}  // namespace
+}  // namespace brenlo::test
