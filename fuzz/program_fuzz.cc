@@ -171,7 +171,9 @@ Text FindingsText(const std::vector<CTextEdit::JumpFinding>& findings) {
   return out;
 }
 
-// The text read in pieces of a few characters each reads as in one pass.
+// The text read in pieces of a few characters each reads as in one pass,
+// and renumbered, written in chunks of a few characters, gives what one
+// pass gives.
 void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const Text& findings, const Text& stripped,
                  const Text& renumbered) {
   const Text& text = input.text;
@@ -180,11 +182,16 @@ void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const 
   edit.InitMapTables();
   const Text piecedStripped = RunWorkerProc(host, edit, &DeleteLineNoThreadProc, "DeleteLineNoThreadProc", text, input);
   edit.InitMapTables();
-  const Text piecedRenumbered = RunWorkerProc(host, edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
+  Text piecedRenumbered;
+  {
+    // Written in chunks too (ChunkSizesFor's forced size).
+    const ForcedChunks chunks(ChunkSizesFor(input)[1]);
+    piecedRenumbered = RunWorkerProc(host, edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
+  }
   testing::SetReadingPieceSize(0);
   ExpectText("read in pieces, the checker finds what it finds in one pass", input, findings, piecedFindings);
   ExpectText("read in pieces, deleting gives what it gives in one pass", input, stripped, piecedStripped);
-  ExpectText("read in pieces, renumbering gives what it gives in one pass", input, renumbered, piecedRenumbered);
+  ExpectText("read in pieces and written in chunks, renumbering gives what it gives in one pass", input, renumbered, piecedRenumbered);
 }
 
 void Check(const FuzzInput& input) {

@@ -19,6 +19,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/TextEdit.h"
@@ -27,6 +28,7 @@
 #include "engine/decimal.h"
 #include "engine/frames.h"
 #include "engine/line_start.h"
+#include "engine/text_chunks.h"
 #include "engine/text_scan.h"
 #include "lineno/chunked_numbering.h"
 #include "lineno/jump_syntax.h"
@@ -120,31 +122,41 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
   return 0;
 }
 
-// The program-aware renumbering: the whole text is read first
-// (ProgramReading), so that every jump knows the line it lands on and the
-// output its exact size; then one copy writes the new numbers, each target
-// tight. Nothing is recorded in the jump map and nothing written through it.
-unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
-  const HWND hwnd = edit.m_hWnd;
-  const WCHAR* const text = edit.m_pText;
-  const TextShape shape = MeasureText(text);
-  const WCHAR* const textEnd = text + shape.length;
-  const JumpSyntax syntax = AwareSyntax(settings);
-  ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
-  SendBegin(hwnd);
-  ProgramReading reading(text, shape.length, shape.lines, syntax, settings);
-  reading.Resolve();
-  TextBlock out = NewTextBlock(AddSize(shape.length + static_cast<std::size_t>(reading.Growth()), 1));
-  CheckAllocation();
-  edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
+// Where the program-aware renumbering writes: into the output block, or
+// into a count of the characters it would write (to place each chunk's
+// output before any is written).
+struct ProgramOutput {
+  WCHAR* w;
+  void Copy(const WCHAR* from, const WCHAR* to) { w = std::copy(from, to, w); }
+  void Prefix(const std::basic_string<WCHAR>& address, int number, int digits) {
+    w = WritePrefix(w, address, number, digits);
+  }
+  void Decimal(int number) { w += WriteDecimal(w, number, 0); }
+  void Put(WCHAR c) { *w++ = c; }
+};
+struct ProgramOutputCount {
+  std::size_t n = 0;
+  void Copy(const WCHAR* from, const WCHAR* to) { n += static_cast<std::size_t>(to - from); }
+  void Prefix(const std::basic_string<WCHAR>& address, int number, int digits) {
+    n += address.size() + PrefixDigits(number, digits) + 1;
+  }
+  void Decimal(int number) { n += static_cast<std::size_t>(DecimalLength(number)); }
+  void Put(WCHAR) { ++n; }
+};
 
+// Lines first .. first + count - 1 of a read program, the first beginning
+// at `line`, each with its new number word and its jumps' new targets;
+// jumps[j] is the first jump of those lines; the text ends at `textEnd`.
+// `onLine(facts)` is called once each line is written, in text order.
+template <typename Out, typename OnLine>
+void WriteProgramLines(const CTextEdit& edit, const ReadingSettings& settings, const ProgramReading& reading,
+                       const WCHAR* textEnd, const WCHAR* line, std::size_t first, std::size_t count, std::size_t j,
+                       Out& out, OnLine&& onLine) {
   using Reading = ProgramReading;
+  const WCHAR* const text = edit.m_pText;
   const std::vector<Reading::Line>& lines = reading.lines();
   const std::vector<Reading::Jump>& jumps = reading.jumps();
-  WCHAR* w = out.get();
-  const WCHAR* line = text;
-  std::size_t j = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = first; i < first + count; ++i) {
     settings.cancel.Poll();
     const WCHAR* const lineEnd = FindLineEnd(line, textEnd);
     const Reading::Line& facts = lines[i];
@@ -152,30 +164,138 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
     if ((facts.flags & Reading::kNumbered) != 0) {
       // The blanks and the mark stay first; the new word replaces the old.
       const ProgramLineStart start = ParseProgramLineStart(line, lineEnd, settings.address, settings.skipMark);
-      w = std::copy(line, start.wordStart, w);
-      w = WritePrefix(w, edit.m_strLineNoAddress, facts.assigned, settings.digits);
+      out.Copy(line, start.wordStart);
+      out.Prefix(edit.m_strLineNoAddress, facts.assigned, settings.digits);
       from = start.word.rest;
-      if ((facts.flags & Reading::kCarries) != 0) edit.m_LineMapTable.try_emplace(facts.carried, facts.assigned);
     }
     for (; j < jumps.size() && jumps[j].line == i; ++j) {
       const Reading::Jump& jump = jumps[j];
       if (jump.computed || jump.inWord || jump.landing >= lines.size()) continue;
       const Reading::Line& to = lines[jump.landing];
       if ((to.flags & Reading::kNumbered) == 0) continue;  // it keeps its number
-      w = std::copy(from, text + jump.target, w);
-      w += WriteDecimal(w, to.assigned, 0);
+      out.Copy(from, text + jump.target);
+      out.Decimal(to.assigned);
       from = text + jump.targetEnd;
     }
-    w = std::copy(from, lineEnd, w);
+    out.Copy(from, lineEnd);
     if (lineEnd != textEnd) {
-      *w++ = u'\n';
+      out.Put(u'\n');
       line = lineEnd + 1;
     } else {
       line = lineEnd;
     }
-    ticker.Line();
+    onLine(facts);
   }
-  *w = 0;
+}
+
+// A piece of the program-aware renumbering's output: whole lines of the
+// text, their place in the reading and in the output.
+struct ProgramChunk {
+  const WCHAR* begin;
+  const WCHAR* end;
+  std::size_t firstLine;
+  std::size_t lines;
+  std::size_t firstJump;
+  std::size_t outLength;
+  std::size_t outOffset;
+};
+
+// The writing of a read program in chunks on the pool, with the output of
+// the one-thread run: each chunk first counts what it writes, so that every
+// chunk knows where its output begins, then writes it there, while one
+// piece enters the line map in text order (the first value for a key
+// stays). The ticks go after the writing. False, with nothing written or
+// sent, when the counts do not add up to the reading's growth (which the
+// block is sized by): the caller then writes on its one thread.
+bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, const ProgramReading& reading,
+                          const TextShape& shape, std::size_t chunkChars, WCHAR* base, std::size_t* written) {
+  using Reading = ProgramReading;
+  const WCHAR* const text = edit.m_pText;
+  const WCHAR* const textEnd = text + shape.length;
+  std::vector<ProgramChunk> chunks = ChunksOf<ProgramChunk>(text, textEnd, chunkChars);
+  OnCores(chunks.size(), [&](std::size_t i) {
+    ProgramChunk& c = chunks[i];
+    c.lines = CountLineEnds(c.begin, c.end) + (c.end == textEnd && c.end[-1] != u'\n' ? 1 : 0);
+  });
+  const std::vector<Reading::Jump>& jumps = reading.jumps();
+  std::size_t line = 0;
+  for (ProgramChunk& c : chunks) {
+    c.firstLine = line;
+    line += c.lines;
+    c.firstJump = static_cast<std::size_t>(
+        std::lower_bound(jumps.begin(), jumps.end(), c.firstLine,
+                         [](const Reading::Jump& jump, std::size_t l) { return jump.line < l; }) -
+        jumps.begin());
+  }
+  if (line != reading.lines().size()) return false;
+  OnCores(chunks.size(), [&](std::size_t i) {
+    ProgramChunk& c = chunks[i];
+    ProgramOutputCount count;
+    WriteProgramLines(edit, settings, reading, textEnd, c.begin, c.firstLine, c.lines, c.firstJump, count,
+                      [](const Reading::Line&) {});
+    c.outLength = count.n;
+  });
+  std::size_t total = 0;
+  for (ProgramChunk& c : chunks) {
+    c.outOffset = total;
+    total += c.outLength;
+  }
+  if (static_cast<long long>(total) != static_cast<long long>(shape.length) + reading.Growth()) return false;
+  std::unordered_map<int, int>& lineMap = edit.m_LineMapTable;
+  OnCores(chunks.size() + 1, [&](std::size_t i) {
+    if (i == 0) {
+      for (const Reading::Line& facts : reading.lines()) {
+        settings.cancel.Poll();
+        if ((facts.flags & (Reading::kNumbered | Reading::kCarries)) == (Reading::kNumbered | Reading::kCarries)) {
+          lineMap.try_emplace(facts.carried, facts.assigned);
+        }
+      }
+      return;
+    }
+    const ProgramChunk& c = chunks[i - 1];
+    ProgramOutput out{base + c.outOffset};
+    WriteProgramLines(edit, settings, reading, textEnd, c.begin, c.firstLine, c.lines, c.firstJump, out,
+                      [](const Reading::Line&) {});
+  });
+  SendTicksOfLines(edit.m_hWnd, reading.lines().size(), edit.m_nCodeLienCount, settings.cancel);
+  *written = total;
+  return true;
+}
+
+// The program-aware renumbering: the whole text is read first
+// (ProgramReading), so that every jump knows the line it lands on and the
+// output its exact size; then one copy writes the new numbers, each target
+// tight, in chunks for a large text. Nothing is recorded in the jump map
+// and nothing written through it.
+unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
+  using Reading = ProgramReading;
+  const HWND hwnd = edit.m_hWnd;
+  const WCHAR* const text = edit.m_pText;
+  const TextShape shape = MeasureText(text);
+  const JumpSyntax syntax = AwareSyntax(settings);
+  SendBegin(hwnd);
+  ProgramReading reading(text, shape.length, shape.lines, syntax, settings);
+  reading.Resolve();
+  TextBlock out = NewTextBlock(AddSize(shape.length + static_cast<std::size_t>(reading.Growth()), 1));
+  CheckAllocation();
+  edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
+
+  const std::size_t chunkChars = ChunkCharsFor(shape.length);
+  std::size_t written = 0;
+  if (chunkChars == 0 || !WriteProgramInChunks(edit, settings, reading, shape, chunkChars, out.get(), &written)) {
+    ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
+    ProgramOutput w{out.get()};
+    WriteProgramLines(edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
+                      [&](const Reading::Line& facts) {
+                        if ((facts.flags & (Reading::kNumbered | Reading::kCarries)) ==
+                            (Reading::kNumbered | Reading::kCarries)) {
+                          edit.m_LineMapTable.try_emplace(facts.carried, facts.assigned);
+                        }
+                        ticker.Line();
+                      });
+    written = static_cast<std::size_t>(w.w - out.get());
+  }
+  out[written] = 0;
   DeliverResult(hwnd, out.get());
   return 0;
 }

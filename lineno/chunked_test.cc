@@ -112,6 +112,49 @@ void SkipAndForms(CTextEdit& edit) {
   ASSERT_EQ(edit.AddJumpForm(T("M98").c_str(), T("P").c_str()), 0);
 }
 
+// The program-aware reading, with code lines numbered: programs as
+// scopes, data blocks, labels, tight targets.
+void Aware(CTextEdit& edit) {
+  Example(edit);
+  edit.SetSkipChar(T("/").c_str());
+  edit.SetSkipFirst(true);
+  edit.SetProgramAware(true);
+  edit.SetNumberedLines(CTextEdit::NumberedLines::kCode);
+}
+
+// Aware, the numbering going on across programs, every line numbered.
+void AwareAcross(CTextEdit& edit) {
+  Aware(edit);
+  edit.SetNumberedLines(CTextEdit::NumberedLines::kAll);
+  edit.SetNumberAcrossPrograms(true);
+}
+
+// Two programs with their own N10 and GOTO 10, a G10 data block, a label,
+// a jump inside a comment, a duplicated number the control's search
+// resolves, a return into the one caller, CR/LF and LF mixed.
+Text Programs() {
+  return T(
+      "%\n"
+      "O1000\r\n"
+      "N10 G00 X0\r\n"
+      "N20 M98 P2000\n"
+      "(SEE GOTO 7) IF [#1 LT 3] GOTO 10\n"
+      "G10 L50\n"
+      "N1234 R100\n"
+      "G11\n"
+      "N30 GOTO 40\r\n"
+      "\n"
+      "N40 M30\n"
+      "O2000\n"
+      "NLOOP G01 X1\n"
+      "N10 #1=#1+1\n"
+      "/2 N19 GOTO 19\r\n"
+      "N19 X2\n"
+      "N10 GOTO 10\n"
+      "M99 P20\n"
+      "%");
+}
+
 // A program with what chunk bounds could get wrong: jumps forward and
 // back, to numbers carried twice (once in each half), to a number no line
 // carries, lines that are only a number or only digits, CR/LF and LF
@@ -180,6 +223,11 @@ std::vector<Case> Cases() {
       {"delete, generated", Example, del, Generated(400), {}},
       {"add, one line without end", Example, add, T("N5 GOTO 5"), {}},
       {"add, empty lines only", Example, add, T("\n\n\n"), {}},
+      {"add, program-aware, programs", Aware, add, Programs(), {}},
+      {"add, program-aware across programs, programs", AwareAcross, add, Programs(), {}},
+      {"add, program-aware, mixed", Aware, add, Mixed(), {{30, 7}}},
+      {"add, program-aware, generated", Aware, add, Generated(400), {}},
+      {"add, program-aware, one line without end", Aware, add, T("N5 GOTO 5"), {}},
   };
 }
 
@@ -217,12 +265,13 @@ class ChunkedFaultTest : public ::testing::Test {
   }
 
   // Runs `op` with the check after `passes` failing; true when it failed.
-  bool RunFailing(Operation op, bool notice, long passes, const Text& input, std::string* trace, Text* text) {
+  bool RunFailing(Operation op, bool notice, long passes, const Text& input, std::string* trace, Text* text,
+                  const test::Setup& setup = Example) {
     brenlo::testing::ForceChunkChars(20);
     RecordingHost host;
     CTextEdit edit;
     edit.SetHWnd(host.hwnd());
-    Example(edit);
+    setup(edit);
     edit.SetFailureNotice(notice);
     const long failedBefore = brenlo::testing::FailedAllocations();
     brenlo::testing::FailAllocationAfter(passes);
@@ -241,24 +290,30 @@ class ChunkedFaultTest : public ::testing::Test {
 };
 
 TEST_F(ChunkedFaultTest, RenumberingFailsWithTheNoticeAndNoText) {
-  const Text input = Mixed();
-  const Text copy = input;
-  const Outcome serial = RunChunked(Example, &CTextEdit::AddLineNo, input, 0);
-  long passes = 0;
-  for (;; ++passes) {
-    SCOPED_TRACE("the check after " + std::to_string(passes) + " fails");
-    std::string trace;
-    Text text;
-    if (!RunFailing(&CTextEdit::AddLineNo, true, passes, input, &trace, &text)) {
-      EXPECT_EQ(trace, serial.trace);
-      EXPECT_EQ(Show(text), Show(serial.text));
-      break;
+  struct Run {
+    const char* name;
+    test::Setup setup;
+    Text input;
+  };
+  for (const Run& run : {Run{"literal", Example, Mixed()}, Run{"program-aware", Aware, Programs()}}) {
+    const Text copy = run.input;
+    const Outcome serial = RunChunked(run.setup, &CTextEdit::AddLineNo, run.input, 0);
+    long passes = 0;
+    for (;; ++passes) {
+      SCOPED_TRACE(std::string(run.name) + ", the check after " + std::to_string(passes) + " fails");
+      std::string trace;
+      Text text;
+      if (!RunFailing(&CTextEdit::AddLineNo, true, passes, run.input, &trace, &text, run.setup)) {
+        EXPECT_EQ(trace, serial.trace);
+        EXPECT_EQ(Show(text), Show(serial.text));
+        break;
+      }
+      EXPECT_TRUE(trace == "FAILED" || trace == "BEGIN FAILED") << trace;
+      EXPECT_EQ(run.input, copy);
+      ASSERT_LT(passes, 10000);
     }
-    EXPECT_TRUE(trace == "FAILED" || trace == "BEGIN FAILED") << trace;
-    EXPECT_EQ(input, copy);
-    ASSERT_LT(passes, 10000);
+    EXPECT_GT(passes, 5);  // the reading, numbering and writing steps all check
   }
-  EXPECT_GT(passes, 5);  // the reading, numbering and writing steps all check
 }
 
 TEST_F(ChunkedFaultTest, DeletingFailsWithTheNoticeOrTheEmptyText) {
