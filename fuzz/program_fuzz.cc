@@ -191,7 +191,8 @@ void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const 
   testing::SetReadingPieceSize(0);
   ExpectText("read in pieces, the checker finds what it finds in one pass", input, findings, piecedFindings);
   ExpectText("read in pieces, deleting gives what it gives in one pass", input, stripped, piecedStripped);
-  ExpectText("read in pieces and written in chunks, renumbering gives what it gives in one pass", input, renumbered, piecedRenumbered);
+  ExpectText("read in pieces and written in chunks, renumbering gives what it gives in one pass", input, renumbered,
+             piecedRenumbered);
 }
 
 void Check(const FuzzInput& input) {

@@ -285,14 +285,14 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
   if (chunkChars == 0 || !WriteProgramInChunks(edit, settings, reading, shape, chunkChars, out.get(), &written)) {
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     ProgramOutput w{out.get()};
-    WriteProgramLines(edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
-                      [&](const Reading::Line& facts) {
-                        if ((facts.flags & (Reading::kNumbered | Reading::kCarries)) ==
-                            (Reading::kNumbered | Reading::kCarries)) {
-                          edit.m_LineMapTable.try_emplace(facts.carried, facts.assigned);
-                        }
-                        ticker.Line();
-                      });
+    WriteProgramLines(
+        edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
+        [&](const Reading::Line& facts) {
+          if ((facts.flags & (Reading::kNumbered | Reading::kCarries)) == (Reading::kNumbered | Reading::kCarries)) {
+            edit.m_LineMapTable.try_emplace(facts.carried, facts.assigned);
+          }
+          ticker.Line();
+        });
     written = static_cast<std::size_t>(w.w - out.get());
   }
   out[written] = 0;
