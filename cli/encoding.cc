@@ -1,5 +1,6 @@
 #include "cli/encoding.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -524,6 +525,9 @@ Status DecodeText(InputBytes& input, TextFormat format, DecodedText* out) {
     out->text = dst;
     return Status::Ok();
   }
+  // The decoding writes the block's front, before the bytes, in one pass:
+  // its fresh pages are better faulted on several cores first.
+  if (input.offset != 0) TouchPages(input.buffer.data(), std::min(input.offset, 2 * input.size));
   Status status =
       format.encoding == Encoding::kUtf8
           ? DecodeEightBit<true>(input.bytes() + bom, input.size - bom, bom, dst, &out->length, &out->lineEnds)
