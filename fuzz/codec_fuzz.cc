@@ -135,16 +135,24 @@ TextFormat ExpectedFormat(const std::uint8_t* data, std::size_t size, EncodingCh
   return {};
 }
 
-// The system's code pages: whatever DecodeText accepts comes back byte for
-// byte; a refusal names a byte offset and a line; a file of ASCII without
-// NUL is always accepted.
-void CheckCodePage(const std::uint8_t* data, std::size_t size, EncodingChoice choice) {
-  const TextFormat format = cli::DetectFormat(data, size, choice);
+// `data` as the reader lays a file out: the bytes at an even offset of at
+// least their size, two bytes of room behind them, in a block of exactly
+// that size.
+cli::InputBytes ReadAs(const std::uint8_t* data, std::size_t size) {
   cli::InputBytes input;
   input.offset = size + (size % 2);
   input.size = size;
   if (!input.buffer.Allocate(input.offset + size + 2)) std::abort();
   if (size != 0) std::memcpy(input.buffer.data() + input.offset, data, size);
+  return input;
+}
+
+// The system's code pages: whatever DecodeText accepts comes back byte for
+// byte; a refusal names a byte offset and a line; a file of ASCII without
+// NUL is always accepted.
+void CheckCodePage(const std::uint8_t* data, std::size_t size, EncodingChoice choice) {
+  const TextFormat format = cli::DetectFormat(data, size, choice);
+  cli::InputBytes input = ReadAs(data, size);
   cli::DecodedText decoded;
   const cli::Status status = cli::DecodeText(input, format, &decoded);
   const bool ascii = std::all_of(data, data + size, [](std::uint8_t b) { return b != 0 && b < 0x80; });
@@ -181,13 +189,7 @@ void CheckChoice(const std::uint8_t* data, std::size_t size, EncodingChoice choi
              (expected.bom ? " with" : " without"),
          data, size, choice);
 
-  // The reader's layout: the bytes at an even offset of at least their
-  // size, two bytes of room behind them, in a block of exactly that size.
-  cli::InputBytes input;
-  input.offset = size + (size % 2);
-  input.size = size;
-  if (!input.buffer.Allocate(input.offset + size + 2)) std::abort();
-  if (size != 0) std::memcpy(input.buffer.data() + input.offset, data, size);
+  cli::InputBytes input = ReadAs(data, size);
 
   cli::DecodedText decoded;
   const cli::Status status = cli::DecodeText(input, format, &decoded);
