@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <string>
@@ -188,6 +189,13 @@ void WriteProgramLines(const CTextEdit& edit, const ReadingSettings& settings, c
   }
 }
 
+// A numbered line that carried a number enters old -> new in the line map;
+// the first value for a key stays.
+void EnterInLineMap(std::unordered_map<int, int>& lineMap, const ProgramReading::Line& facts) {
+  constexpr std::uint8_t kNumberedCarrier = ProgramReading::kNumbered | ProgramReading::kCarries;
+  if ((facts.flags & kNumberedCarrier) == kNumberedCarrier) lineMap.try_emplace(facts.carried, facts.assigned);
+}
+
 // A piece of the program-aware renumbering's output: whole lines of the
 // text, their place in the reading and in the output.
 struct ProgramChunk {
@@ -246,9 +254,7 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
     if (i == 0) {
       for (const Reading::Line& facts : reading.lines()) {
         settings.cancel.Poll();
-        if ((facts.flags & (Reading::kNumbered | Reading::kCarries)) == (Reading::kNumbered | Reading::kCarries)) {
-          lineMap.try_emplace(facts.carried, facts.assigned);
-        }
+        EnterInLineMap(lineMap, facts);
       }
       return;
     }
@@ -285,14 +291,11 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
   if (chunkChars == 0 || !WriteProgramInChunks(edit, settings, reading, shape, chunkChars, out.get(), &written)) {
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     ProgramOutput w{out.get()};
-    WriteProgramLines(
-        edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
-        [&](const Reading::Line& facts) {
-          if ((facts.flags & (Reading::kNumbered | Reading::kCarries)) == (Reading::kNumbered | Reading::kCarries)) {
-            edit.m_LineMapTable.try_emplace(facts.carried, facts.assigned);
-          }
-          ticker.Line();
-        });
+    WriteProgramLines(edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
+                      [&](const Reading::Line& facts) {
+                        EnterInLineMap(edit.m_LineMapTable, facts);
+                        ticker.Line();
+                      });
     written = static_cast<std::size_t>(w.w - out.get());
   }
   out[written] = 0;
