@@ -4,7 +4,8 @@
 //
 // A handle owns one CTextEdit, which holds its settings and runs its
 // operations, with the failure notice on (so that a worker that cannot
-// finish says so) and the handle's cancel flag set. It also holds what the
+// finish says so), the handle's cancel flag set, and the line map skipped
+// (no C call reads it). It also holds what the
 // C interface adds: the progress callback, the expected line count, and
 // the message of the last call.
 //
@@ -25,6 +26,7 @@ struct brenlo_handle {
   brenlo_handle() : edit(std::make_unique<CTextEdit>()) {
     edit->SetFailureNotice(true);
     edit->SetCancelFlag(&cancel);
+    edit->SetLineMapSkipped(true);
   }
   brenlo_handle(const brenlo_handle&) = delete;
   brenlo_handle& operator=(const brenlo_handle&) = delete;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/encoding.h"
 #include "cli/file_io.h"
@@ -65,13 +67,39 @@ class EncodingSink : public ResultSink {
         input_(input),
         dropsLines_(dropsLines) {}
 
+  // Judge the run's own findings (renumber and delete-numbers with the
+  // program-aware reading) instead of a check's: format them as `settings`
+  // label them, and with `detects` (control auto) take the result only if
+  // the forms they name were all declared.
+  void JudgeOwnFindings(const OperationSettings* settings, const std::string* fileName, Severity severity,
+                        bool detects) {
+    own_ = settings;
+    fileName_ = fileName;
+    severity_ = severity;
+    detects_ = detects;
+  }
+  bool WantsFindings() const override { return own_ != nullptr; }
+  void TakeFindings(const std::vector<CTextEdit::JumpFinding>& findings) override { findings_ = &findings; }
+
   Status Take(const char16_t* text) override {
     if (check_ != nullptr) {
       Status checked = check_->Wait();
       if (!checked.ok()) return checked;
       if (check_->report().errors > 0) return Refusal(op_, strict_, check_->report().errors);
       retake_ = check_->detects() && check_->detected() != guess_;
+      detected_ = check_->detected();
       if (retake_) return Status::Ok();
+    }
+    if (own_ != nullptr && findings_ != nullptr) {
+      const JumpFormSet shown = CTextEdit::ControlFormsNamed(*findings_);
+      if (detects_ && (shown & ~guess_) != 0) {
+        retake_ = true;
+        detected_ = guess_ | shown;
+        return Status::Ok();
+      }
+      Status reported = ReportFindings(*own_, input_, *fileName_, severity_, *findings_, &report_);
+      if (!reported.ok()) return reported;
+      if (report_.errors > 0) return Refusal(op_, strict_, report_.errors);
     }
     // Compared and diffed before the encoding overwrites the input; a
     // comparison that nothing reads is left out (the whole text, twice).
@@ -93,9 +121,13 @@ class EncodingSink : public ResultSink {
   // Whether changed() is wanted (-i, --check, --diff); off, it stays false.
   void Compare(bool on) { compares_ = on; }
   bool changed() const { return changed_; }
-  // The operation guessed other forms than the check detected: its result
-  // was dropped, and it must run again with check->detected().
+  // The operation guessed other forms than the check detected or its own
+  // findings named: its result was dropped, and it must run again with
+  // detected() declared.
   bool retake() const { return retake_; }
+  JumpFormSet detected() const { return detected_; }
+  // The run's own findings, formatted (JudgeOwnFindings).
+  const JumpReport& report() const { return report_; }
   const std::u16string& diff() const { return diff_; }
 
   std::size_t size() const { return encoded_.size; }
@@ -113,6 +145,13 @@ class EncodingSink : public ResultSink {
   const std::u16string* diffName_ = nullptr;
   bool compares_ = true;
   bool retake_ = false;
+  JumpFormSet detected_ = 0;
+  const OperationSettings* own_ = nullptr;  // JudgeOwnFindings
+  const std::string* fileName_ = nullptr;
+  Severity severity_ = Severity::kNone;
+  bool detects_ = false;
+  const std::vector<CTextEdit::JumpFinding>* findings_ = nullptr;
+  JumpReport report_;
   bool changed_ = false;
   std::u16string diff_;
   EncodedText encoded_;
@@ -213,8 +252,18 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   // which guesses the forms most programs show, none but M99 P: only a
   // program that shows another form is handled again.
   const bool detects = ChecksJumps(op) && operation.control == Control::kAuto;
+  // Renumber and delete-numbers with the program-aware reading judge the
+  // findings of their own reading of the program (CTextEdit::
+  // SetRunFindings), so that it is read once. Under auto they, too, start
+  // on the guess, and run again only for a program whose findings name
+  // another form; with a progress line, whose bar would run twice, the
+  // forms are found first.
+  const bool ownFindings =
+      ChecksJumps(op) && op != Operation::kCheck && !operation.literal && !(detects && showProgress);
   const bool guesses =
-      detects && op != Operation::kCheck && !showProgress && text.length >= BackgroundCheck::kOwnThread;
+      ownFindings ? detects
+                  : detects && op != Operation::kCheck && !showProgress && text.length >= BackgroundCheck::kOwnThread;
+  const std::string fileName = FindingFileName(input);
   std::optional<JumpReport> checked;
   if (detects && !guesses) {
     checked.emplace();
@@ -234,10 +283,12 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   // checked while they run, unless they came with the forms.
   std::optional<BackgroundCheck> check;
   const bool checksComments = op == Operation::kComment && !operation.literal;
+  if (guesses) operation.detected = 0;
   if (checked) {
     check.emplace(std::move(*checked));
+  } else if (ownFindings) {
+    // No check beside: the run finds for itself.
   } else if (guesses) {
-    operation.detected = 0;
     check.emplace(BackgroundCheck::Detecting{}, operation, text.text, text.length, FindingFileName(input), severity);
   } else if (ChecksJumps(op) || checksComments) {
     check.emplace(operation, text.text, text.length, FindingFileName(input), severity);
@@ -261,12 +312,15 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
     sink->Compare(settings.output == OutputMode::kInPlace || settings.output == OutputMode::kCheck ||
                   settings.output == OutputMode::kDiff);
     if (settings.output == OutputMode::kDiff) sink->DiffUnder(&diffName);
-    return host.Run(operation, text.text, lines, bar.get(), *sink);
+    if (ownFindings) sink->JudgeOwnFindings(&operation, &fileName, severity, detects);
+    Status ran = host.Run(operation, text.text, lines, bar.get(), *sink);
+    if (ownFindings) result.diagnostics = sink->report().text;
+    return ran;
   };
   result.status = run();
   if (result.status.ok() && sink->retake()) {
     // The program shows forms the guess left out: again with them declared.
-    operation.detected = check->detected();
+    operation.detected = sink->detected();
     result.status = run();
   }
   if (check) {

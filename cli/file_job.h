@@ -14,12 +14,17 @@
 // is encoded back into that same block while WM_TEXTEDIT_RESULT is handled,
 // so a run holds at most two copies of the text: its own and the library's.
 //
-// Jumps: renumber and delete-numbers check the text's jumps
-// (cli/jump_report.h) on a thread beside the library's worker, and hand the
-// findings back as warnings, or, with --strict, as errors that stop the job
-// before anything is encoded or written. The check's arrays (an int per line)
-// are held meanwhile besides the two copies of the text. For check
-// the findings are the job's whole output.
+// Jumps: renumber and delete-numbers judge the text's jumps
+// (cli/jump_report.h) and hand the findings back as warnings, or as errors
+// that stop the job before anything is encoded or written. With the
+// program-aware reading the run itself finds them, from the one reading it
+// works on (CTextEdit::SetRunFindings); under --control auto it starts on
+// the forms most programs show and runs again, the first result dropped,
+// for a program whose findings name another form (with a progress line
+// the forms are found first). With --literal a check runs on a thread
+// beside the library's worker, its arrays (an int per line) held
+// meanwhile besides the two copies of the text. For check the findings are
+// the job's whole output.
 //
 // Thread rules: RunJob runs on the thread that owns `host`; jobs on different
 // threads share nothing.

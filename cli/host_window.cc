@@ -85,6 +85,7 @@ void HostWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_TEXTEDIT_RESULT:
       if (wParam == TEXTEDIT_RESULT_TEXT) {
         run_.done = true;
+        if (run_.sink->WantsFindings()) run_.sink->TakeFindings(last_->RunFindings());
         run_.status = run_.sink->Take(FromLibrary(reinterpret_cast<const WCHAR*>(lParam)));
       } else if (wParam == TEXTEDIT_RESULT_FAILED) {
         run_.done = true;
@@ -109,6 +110,10 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::si
   // the queue until the run ends: it keeps its own thread, drained by the
   // pump as it runs.
   edit.SetWorkerOnCaller(s.operation != Operation::kTab);
+  // Nothing here reads the line map, which a large program-aware
+  // renumbering would otherwise fill on one thread.
+  edit.SetLineMapSkipped(true);
+  edit.SetRunFindings(sink.WantsFindings());
   run_ = Current{};
   run_.sink = &sink;
   if (SendsProgress(s.operation)) run_.progress = progress;

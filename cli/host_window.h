@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "cli/message_window.h"
 #include "cli/operation.h"
@@ -59,10 +60,17 @@ class ProgressListener {
 // Takes the result while WM_TEXTEDIT_RESULT is handled: `text` is valid only
 // during the call, so the sink copies or encodes it there. Called at most
 // once a run, and only with a complete result.
+//
+// A sink that WantsFindings() gets, for renumber and delete-numbers with
+// the program-aware reading, what CheckJumps finds for the input, from the
+// run's own reading (CTextEdit::SetRunFindings): TakeFindings comes just
+// before Take, on the same thread.
 class ResultSink {
  public:
   virtual ~ResultSink() = default;
   virtual Status Take(const char16_t* text) = 0;
+  virtual bool WantsFindings() const { return false; }
+  virtual void TakeFindings(const std::vector<CTextEdit::JumpFinding>& /*findings*/) {}
 };
 
 class HostWindow : private MessageHandler {

@@ -109,6 +109,16 @@ Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, con
   return Status::Ok();
 }
 
+Status ReportFindings(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
+                      Severity severity, const std::vector<CTextEdit::JumpFinding>& findings, JumpReport* report) {
+  try {
+    Report(settings, text, fileName, severity, findings, report);
+  } catch (const std::bad_alloc&) {
+    return NoMemoryToCheck();
+  }
+  return Status::Ok();
+}
+
 Status DetectAndCheckJumpsOf(OperationSettings* settings, const char16_t* text, const std::string& fileName,
                              Severity severity, JumpReport* report) {
   try {

@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli/operation.h"
 #include "cli/status.h"
@@ -54,6 +55,13 @@ bool FindingStops(const OperationSettings& settings, const CTextEdit::JumpFindin
 // kComment; text is NUL-terminated.
 Status CheckJumpsOf(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
                     Severity severity, JumpReport* report);
+
+// Formats `findings`, those CheckJumps found for `text` with the object set
+// up for settings.operation (CTextEdit::RunFindings of its run), as
+// CheckJumpsOf does. Fails only for lack of memory.
+// REQUIRES: ChecksJumps(settings.operation); text is NUL-terminated.
+Status ReportFindings(const OperationSettings& settings, const char16_t* text, const std::string& fileName,
+                      Severity severity, const std::vector<CTextEdit::JumpFinding>& findings, JumpReport* report);
 
 // CheckJumpsOf for --control auto, with the forms the program shows
 // declared: fills settings->detected with them (as

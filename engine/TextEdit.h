@@ -533,6 +533,39 @@ class BRENLO_API CTextEdit {
   // reading literally asks nothing of this.
   static bool FindingStops(const JumpFinding& finding);
 
+  // --- The line map of a program-aware renumbering ---------------------------
+  // Off by default: a renumbering enters old -> new in m_LineMapTable as
+  // described above. On, a renumbering with the program-aware reading on
+  // leaves m_LineMapTable as it was, for a host that never reads it: filling
+  // it costs a node per numbered line and, on a large text, about a third of
+  // the renumbering's time, since it is filled in text order on one thread.
+  // The output text and the messages are the same either way. Without the
+  // program-aware reading the setting changes nothing: that renumbering
+  // resolves its jumps through the map. Copies carry it.
+  void SetLineMapSkipped(bool on);
+  bool LineMapSkipped() const { return m_bLineMapSkipped; }
+
+  // --- Findings from a run's own reading ------------------------------------
+  // Off by default: AddLineNo, ResetLineNo and DeleteLineNo find nothing,
+  // and a host that checks a program first (CheckJumps) reads it twice. On,
+  // with the program-aware reading on, each of them also finds, from the
+  // very reading it works on, exactly what CheckJumps(text) would return at
+  // its start, and keeps it for the host: RunFindings() holds it from the
+  // run's WM_TEXTEDIT_RESULT on (the handler of that message may read it)
+  // until the next of those operations starts, which empties it. A run that
+  // ends without its result, and a run without the program-aware reading,
+  // leave it empty. The output text and the messages are the same either
+  // way; the run takes a little longer, and the findings take their
+  // storage, whose lack fails the run as any other. Copies carry the
+  // setting and the findings.
+  void SetRunFindings(bool on);
+  const std::vector<JumpFinding>& RunFindings() const { return m_RunFindings; }
+  // The ControlForm bits of the forms the kUnfollowedJump findings among
+  // `findings` name. For the findings of an object that declares kAuto with
+  // nothing detected (DeclareControl(kAuto)), these are the forms
+  // DetectControlForms gives for the same text. Any thread.
+  static unsigned ControlFormsNamed(const std::vector<JumpFinding>& findings);
+
  private:
   friend unsigned LineNoThreadProc(void* object);
   friend unsigned DeleteLineNoThreadProc(void* object);
@@ -585,6 +618,13 @@ class BRENLO_API CTextEdit {
   bool m_bNumberAcrossPrograms = false;
   // The host's cancel flag (SetCancelFlag), or null; copied.
   const std::atomic<bool>* m_pCancel = nullptr;
+  // A program-aware renumbering leaves the line map alone
+  // (SetLineMapSkipped); copied.
+  bool m_bLineMapSkipped = false;
+  // Findings from a run's own reading (SetRunFindings), and those of the
+  // last run; both copied.
+  bool m_bRunFindings = false;
+  std::vector<JumpFinding> m_RunFindings;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

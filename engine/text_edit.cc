@@ -72,6 +72,9 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_NumberedLines = other.m_NumberedLines;
   m_bNumberAcrossPrograms = other.m_bNumberAcrossPrograms;
   m_pCancel = other.m_pCancel;
+  m_bLineMapSkipped = other.m_bLineMapSkipped;
+  m_bRunFindings = other.m_bRunFindings;
+  m_RunFindings = other.m_RunFindings;
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }
@@ -113,5 +116,7 @@ void CTextEdit::SetProgramAware(bool on) { m_bProgramAware = on; }
 void CTextEdit::SetNumberedLines(NumberedLines lines) { m_NumberedLines = lines; }
 void CTextEdit::SetNumberAcrossPrograms(bool on) { m_bNumberAcrossPrograms = on; }
 void CTextEdit::SetCancelFlag(const std::atomic<bool>* flag) { m_pCancel = flag; }
+void CTextEdit::SetLineMapSkipped(bool on) { m_bLineMapSkipped = on; }
+void CTextEdit::SetRunFindings(bool on) { m_bRunFindings = on; }
 
 WCHAR CTextEdit::GetLineEndChar(const WCHAR* /*text*/) { return WCHAR('\n'); }

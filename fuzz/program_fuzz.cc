@@ -173,14 +173,17 @@ Text FindingsText(const std::vector<CTextEdit::JumpFinding>& findings) {
 
 // The text read in pieces of a few characters each reads as in one pass,
 // and renumbered, written in chunks of a few characters, gives what one
-// pass gives.
+// pass gives. Deleting and renumbering here keep their own findings
+// (SetRunFindings), which are the checker's.
 void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const Text& findings, const Text& stripped,
                  const Text& renumbered) {
   const Text& text = input.text;
   testing::SetReadingPieceSize(1 + text.size() % 7);
   const Text piecedFindings = FindingsText(edit.CheckJumps(text.c_str()));
+  edit.SetRunFindings(true);
   edit.InitMapTables();
   const Text piecedStripped = RunWorkerProc(host, edit, &DeleteLineNoThreadProc, "DeleteLineNoThreadProc", text, input);
+  const Text deletingFindings = FindingsText(edit.RunFindings());
   edit.InitMapTables();
   Text piecedRenumbered;
   {
@@ -188,8 +191,12 @@ void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const 
     const ForcedChunks chunks(ChunkSizesFor(input)[1]);
     piecedRenumbered = RunWorkerProc(host, edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
   }
+  const Text renumberingFindings = FindingsText(edit.RunFindings());
+  edit.SetRunFindings(false);
   testing::SetReadingPieceSize(0);
   ExpectText("read in pieces, the checker finds what it finds in one pass", input, findings, piecedFindings);
+  ExpectText("deleting keeps the checker's findings", input, findings, deletingFindings);
+  ExpectText("renumbering keeps the checker's findings", input, findings, renumberingFindings);
   ExpectText("read in pieces, deleting gives what it gives in one pass", input, stripped, piecedStripped);
   ExpectText("read in pieces and written in chunks, renumbering gives what it gives in one pass", input, renumbered,
              piecedRenumbered);

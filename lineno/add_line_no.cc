@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -31,6 +32,7 @@
 #include "engine/line_start.h"
 #include "engine/text_chunks.h"
 #include "engine/text_scan.h"
+#include "lineno/check_program.h"
 #include "lineno/chunked_numbering.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/number_sequence.h"
@@ -212,11 +214,14 @@ struct ProgramChunk {
 // the one-thread run: each chunk first counts what it writes, so that every
 // chunk knows where its output begins, then writes it there, while one
 // piece enters the line map in text order (the first value for a key
-// stays). The ticks go after the writing. False, with nothing written or
-// sent, when the counts do not add up to the reading's growth (which the
-// block is sized by): the caller then writes on its one thread.
+// stays), unless the map is skipped (SetLineMapSkipped), and another
+// piece runs `beside` (if not empty). The ticks go after the writing.
+// False, with nothing written or sent and `beside` not run, when the
+// counts do not add up to the reading's growth (which the block is sized
+// by): the caller then writes on its one thread.
 bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, const ProgramReading& reading,
-                          const TextShape& shape, std::size_t chunkChars, WCHAR* base, std::size_t* written) {
+                          const TextShape& shape, std::size_t chunkChars, WCHAR* base, std::size_t* written,
+                          const std::function<void()>& beside) {
   using Reading = ProgramReading;
   const WCHAR* const text = edit.m_pText;
   const WCHAR* const textEnd = text + shape.length;
@@ -250,15 +255,22 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
   }
   if (static_cast<long long>(total) != static_cast<long long>(shape.length) + reading.Growth()) return false;
   std::unordered_map<int, int>& lineMap = edit.m_LineMapTable;
-  OnCores(chunks.size() + 1, [&](std::size_t i) {
-    if (i == 0) {
+  // The pieces beside the chunks first: the line map, then `beside`.
+  const std::size_t mapPiece = settings.lineMapSkipped ? 0 : 1;
+  const std::size_t besidePieces = mapPiece + (beside ? 1 : 0);
+  OnCores(chunks.size() + besidePieces, [&](std::size_t i) {
+    if (i < mapPiece) {
       for (const Reading::Line& facts : reading.lines()) {
         settings.cancel.Poll();
         EnterInLineMap(lineMap, facts);
       }
       return;
     }
-    const ProgramChunk& c = chunks[i - 1];
+    if (i < besidePieces) {
+      beside();
+      return;
+    }
+    const ProgramChunk& c = chunks[i - besidePieces];
     ProgramOutput out{base + c.outOffset};
     WriteProgramLines(edit, settings, reading, textEnd, c.begin, c.firstLine, c.lines, c.firstJump, out,
                       [](const Reading::Line&) {});
@@ -272,8 +284,11 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
 // (ProgramReading), so that every jump knows the line it lands on and the
 // output its exact size; then one copy writes the new numbers, each target
 // tight, in chunks for a large text. Nothing is recorded in the jump map
-// and nothing written through it.
-unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
+// and nothing written through it. With settings.runFindings, *findings
+// gets the reading's findings (FindingsOf) before the result goes out,
+// found beside the chunks' writing.
+unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
+                       std::vector<CTextEdit::JumpFinding>* findings) {
   using Reading = ProgramReading;
   const HWND hwnd = edit.m_hWnd;
   const WCHAR* const text = edit.m_pText;
@@ -284,16 +299,19 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings) {
   reading.Resolve();
   TextBlock out = NewTextBlock(AddSize(shape.length + static_cast<std::size_t>(reading.Growth()), 1));
   CheckAllocation();
-  edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
+  if (!settings.lineMapSkipped) edit.m_LineMapTable.reserve(edit.m_LineMapTable.size() + shape.lines);
 
   const std::size_t chunkChars = ChunkCharsFor(shape.length);
   std::size_t written = 0;
-  if (chunkChars == 0 || !WriteProgramInChunks(edit, settings, reading, shape, chunkChars, out.get(), &written)) {
+  const std::function<void()> find = [&] { *findings = FindingsOf(text, settings, reading); };
+  if (chunkChars == 0 || !WriteProgramInChunks(edit, settings, reading, shape, chunkChars, out.get(), &written,
+                                               settings.runFindings ? find : nullptr)) {
+    if (settings.runFindings) find();
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     ProgramOutput w{out.get()};
     WriteProgramLines(edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
                       [&](const Reading::Line& facts) {
-                        EnterInLineMap(edit.m_LineMapTable, facts);
+                        if (!settings.lineMapSkipped) EnterInLineMap(edit.m_LineMapTable, facts);
                         ticker.Line();
                       });
     written = static_cast<std::size_t>(w.w - out.get());
@@ -311,7 +329,10 @@ unsigned LineNoThreadProc(void* object) {
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
   return brenlo::RunWorker(*self, [self]() -> unsigned {
-    if (self->m_bProgramAware) return brenlo::lineno::NumberProgram(*self, brenlo::lineno::ReadingSettingsOf(*self));
+    self->m_RunFindings.clear();
+    if (self->m_bProgramAware) {
+      return brenlo::lineno::NumberProgram(*self, brenlo::lineno::OperationReadingOf(*self), &self->m_RunFindings);
+    }
     return brenlo::lineno::NumberLines(
         *self, self->m_pRun, self->m_JumpForms, brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar),
         [self](int number, WCHAR* field, int oldDigits) { self->RecordGotoPosition(number, field, oldDigits); });

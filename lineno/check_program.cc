@@ -329,8 +329,11 @@ ProgramCheck::ProgramCheck(const WCHAR* text, const ReadingSettings& settings) :
 
 ProgramCheck::~ProgramCheck() = default;
 
-std::vector<CTextEdit::JumpFinding> ProgramCheck::Findings() const {
-  ProgramChecker checker(text_, settings_, *reading_);
+std::vector<CTextEdit::JumpFinding> ProgramCheck::Findings() const { return FindingsOf(text_, settings_, *reading_); }
+
+std::vector<CTextEdit::JumpFinding> FindingsOf(const WCHAR* text, const ReadingSettings& settings,
+                                               const ProgramReading& reading) {
+  ProgramChecker checker(text, settings, reading);
   return checker.Run();
 }
 

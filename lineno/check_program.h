@@ -43,6 +43,14 @@ class ProgramCheck {
   std::unique_ptr<ProgramReading> reading_;
 };
 
+// The findings of `reading`, a resolved reading of `text` with `settings`
+// (the reading of an operation that keeps its findings, SetRunFindings),
+// ordered by line and column: those CheckProgram(text, settings) gives.
+// REQUIRES: `reading` was made forChecker and resolved. Throws
+// std::bad_alloc.
+std::vector<CTextEdit::JumpFinding> FindingsOf(const WCHAR* text, const ReadingSettings& settings,
+                                               const ProgramReading& reading);
+
 // The findings for `text` (NUL-terminated) read with `settings`, ordered by
 // line and column. Throws std::bad_alloc.
 std::vector<CTextEdit::JumpFinding> CheckProgram(const WCHAR* text, const ReadingSettings& settings);

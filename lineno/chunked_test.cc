@@ -19,6 +19,7 @@
 #include "engine/parallel.h"
 #include "engine/text_chunks.h"
 #include "engine/worker_count.h"
+#include "lineno/findings_testing.h"
 #include "lineno/lineno_testing.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/text.h"
@@ -34,10 +35,14 @@ struct Outcome {
   // Per target, its positions as "in:<offset>" (in the host's text) or
   // "out:<offset>" (in the result), in the order the map holds them.
   std::map<int, std::vector<std::string>> jumps;
+  // What the object kept of the run's findings (SetRunFindings), one line
+  // each.
+  std::string findings;
 };
 
 bool operator==(const Outcome& a, const Outcome& b) {
-  return a.trace == b.trace && a.text == b.text && a.lineMap == b.lineMap && a.jumps == b.jumps;
+  return a.trace == b.trace && a.text == b.text && a.lineMap == b.lineMap && a.jumps == b.jumps &&
+         a.findings == b.findings;
 }
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
@@ -48,7 +53,7 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o) {
     os << " " << number << "@";
     for (const std::string& a : at) os << a << ",";
   }
-  return os;
+  return os << "\nfindings:\n" << o.findings;
 }
 
 using Setup = std::function<void(CTextEdit&)>;
@@ -74,6 +79,7 @@ Outcome RunChunked(const Setup& setup, Operation op, const Text& input, std::siz
   o.trace = host.Trace();
   o.text = host.result();
   o.lineMap.insert(edit.m_LineMapTable.begin(), edit.m_LineMapTable.end());
+  o.findings = FindingLines(edit.RunFindings());
   const WCHAR* result = nullptr;
   for (const Message& m : host.messages()) {
     if (m.msg == WM_TEXTEDIT_RESULT && !m.textNull) result = reinterpret_cast<const WCHAR*>(m.lParam);
@@ -252,6 +258,87 @@ TEST(ChunkedLineNoTest, WithoutHelpersTheChunksRunOnTheWorker) {
   brenlo::testing::SetParallelHelpers(-1);
 }
 
+// SetLineMapSkipped: a program-aware renumbering, whole or in chunks, leaves
+// the line map as it was and changes nothing else a host sees; the literal
+// reading fills the map either way.
+TEST(ChunkedLineNoTest, ASkippedLineMapChangesOnlyTheMap) {
+  const Operation add = &CTextEdit::AddLineNo;
+  const std::map<int, int> before{{30, 7}};
+  for (const std::size_t chunkChars : {std::size_t{0}, std::size_t{7}}) {
+    SCOPED_TRACE("chunks of " + std::to_string(chunkChars));
+    const Outcome kept = RunChunked(Aware, add, Programs(), chunkChars, before);
+    Outcome skipped = RunChunked(
+        [](CTextEdit& edit) {
+          Aware(edit);
+          edit.SetLineMapSkipped(true);
+        },
+        add, Programs(), chunkChars, before);
+    EXPECT_EQ(skipped.lineMap, before);
+    EXPECT_NE(kept.lineMap, before);
+    skipped.lineMap = kept.lineMap;
+    EXPECT_EQ(skipped, kept);
+    EXPECT_EQ(RunChunked(
+                  [](CTextEdit& edit) {
+                    Example(edit);
+                    edit.SetLineMapSkipped(true);
+                  },
+                  add, Mixed(), chunkChars, before),
+              RunChunked(Example, add, Mixed(), chunkChars, before));
+  }
+}
+
+// SetRunFindings: renumbering and deleting, whole or in chunks, keep what
+// CheckJumps finds for their text and change nothing else a host sees; the
+// forms the findings name are those DetectControlForms detects.
+TEST(ChunkedLineNoTest, RunFindingsAreTheCheckersAndChangeNothingElse) {
+  const auto withFindings = [](const ::brenlo::test::Setup& setup) {
+    return [setup](CTextEdit& edit) {
+      setup(edit);
+      edit.SetRunFindings(true);
+    };
+  };
+  const ::brenlo::test::Setup autoControl = [](CTextEdit& edit) {
+    Aware(edit);
+    edit.DeclareControl(CTextEdit::Control::kAuto);
+  };
+  const Text subprograms =
+      T("O1\nN10 G00 X0\nM97 P20\nGOTO 70\nM30\nN20 G01 X1\nM99\n"
+        "O2\nN5 X0\nN5 X1\nGOTO 5\n/0 N6 X2\nn7 X3\nGOTO #1\nM99 P5\n");
+  const struct {
+    const char* name;
+    ::brenlo::test::Setup setup;
+    Text input;
+    unsigned forms;
+  } cases[] = {
+      {"aware, programs", Aware, Programs(), 0},
+      {"aware, mixed", Aware, Mixed(), 0},
+      {"aware across programs, generated", AwareAcross, Generated(400), 0},
+      {"control auto, subprograms", autoControl, subprograms, CTextEdit::kFormM97},
+  };
+  for (const auto& c : cases) {
+    CTextEdit checker;
+    c.setup(checker);
+    const std::vector<CTextEdit::JumpFinding> expected = checker.CheckJumps(c.input.c_str());
+    ASSERT_FALSE(expected.empty()) << c.name;
+    EXPECT_EQ(CTextEdit::ControlFormsNamed(expected), c.forms) << c.name;
+    EXPECT_EQ(checker.DetectControlForms(c.input.c_str()), c.forms) << c.name;
+    for (const Operation op : {&CTextEdit::AddLineNo, &CTextEdit::DeleteLineNo}) {
+      for (const std::size_t chunkChars : {std::size_t{0}, std::size_t{7}}) {
+        SCOPED_TRACE(std::string(c.name) + (op == &CTextEdit::AddLineNo ? ", add" : ", delete") + ", chunks of " +
+                     std::to_string(chunkChars));
+        Outcome kept = RunChunked(withFindings(c.setup), op, c.input, chunkChars);
+        EXPECT_EQ(kept.findings, FindingLines(expected));
+        const Outcome plain = RunChunked(c.setup, op, c.input, chunkChars);
+        EXPECT_EQ(plain.findings, "");
+        kept.findings.clear();
+        EXPECT_EQ(kept, plain);
+      }
+    }
+  }
+  // The literal reading keeps none.
+  EXPECT_EQ(RunChunked(withFindings(Example), &CTextEdit::AddLineNo, Mixed(), 7).findings, "");
+}
+
 // Storage that runs out at any check of a chunked run, on whichever thread:
 // renumbering gives no result and the failure notice (after BEGIN, or with
 // nothing before it), deleting the notice or, without it, the empty text.
@@ -295,7 +382,12 @@ TEST_F(ChunkedFaultTest, RenumberingFailsWithTheNoticeAndNoText) {
     test::Setup setup;
     Text input;
   };
-  for (const Run& run : {Run{"literal", Example, Mixed()}, Run{"program-aware", Aware, Programs()}}) {
+  const test::Setup keepingFindings = [](CTextEdit& edit) {
+    Aware(edit);
+    edit.SetRunFindings(true);
+  };
+  for (const Run& run : {Run{"literal", Example, Mixed()}, Run{"program-aware", Aware, Programs()},
+                         Run{"program-aware, keeping its findings", keepingFindings, Mixed()}}) {
     const Text copy = run.input;
     const Outcome serial = RunChunked(run.setup, &CTextEdit::AddLineNo, run.input, 0);
     long passes = 0;

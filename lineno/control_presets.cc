@@ -157,6 +157,10 @@ void CTextEdit::DeclareControl(Control control, unsigned detected) {
   });
 }
 
+unsigned CTextEdit::ControlFormsNamed(const std::vector<JumpFinding>& findings) {
+  return brenlo::lineno::FormsShown(findings);
+}
+
 unsigned CTextEdit::DetectControlForms(const WCHAR* text) const {
   if (text == nullptr) return 0;
   const std::vector<JumpForm> returnOnly = brenlo::lineno::PresetForms(Control::kAuto, 0);

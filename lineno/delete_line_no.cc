@@ -26,6 +26,7 @@
 #include "engine/line_start.h"
 #include "engine/program_line.h"
 #include "engine/text_scan.h"
+#include "lineno/check_program.h"
 #include "lineno/chunked_deleting.h"
 #include "lineno/deleting_line.h"
 #include "lineno/jump_syntax.h"
@@ -133,7 +134,8 @@ WCHAR* WriteWithoutNumber(const WCHAR* line, const WCHAR* lineEnd, const Reading
 // its program lands on it, or when its program computes a jump target.
 // Storage that runs out ends the run without a result (never with a part
 // of the program); the jump map is left as it is.
-unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings) {
+unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings,
+                              std::vector<CTextEdit::JumpFinding>* findings) {
   const WCHAR* const text = edit.m_pText;
   const HWND hwnd = edit.m_hWnd;
   const TextShape shape = MeasureText(text);
@@ -144,6 +146,7 @@ unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings) 
   const JumpSyntax syntax = AwareSyntax(settings);
   ProgramReading reading(text, shape.length, shape.lines, syntax, settings);
   reading.Resolve();
+  if (settings.runFindings) *findings = FindingsOf(text, settings, reading);
 
   using Reading = ProgramReading;
   WCHAR* w = out.get();
@@ -174,8 +177,10 @@ unsigned DeleteLineNoThreadProc(void* object) {
   CTextEdit* const self = static_cast<CTextEdit*>(object);
   if (self->m_pText == nullptr) return static_cast<unsigned>(-1);
   return brenlo::RunWorker(*self, [self]() -> unsigned {
+    self->m_RunFindings.clear();
     if (self->m_bProgramAware) {
-      return brenlo::lineno::DeleteProgramNumbers(*self, brenlo::lineno::ReadingSettingsOf(*self));
+      return brenlo::lineno::DeleteProgramNumbers(*self, brenlo::lineno::OperationReadingOf(*self),
+                                                  &self->m_RunFindings);
     }
     return brenlo::lineno::DeleteNumbers(*self, self->m_pRun, self->m_JumpForms,
                                          brenlo::lineno::SkipMarkOf(self->m_bSkipFirst, self->m_strSkipChar));

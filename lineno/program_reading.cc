@@ -89,7 +89,15 @@ ReadingSettings ReadingSettingsOf(const CTextEdit& edit) {
   settings.digits = std::max(edit.m_nLineNoDigitNumber, 0);  // negative: no zeros
   settings.numbered = edit.m_NumberedLines;
   settings.acrossPrograms = edit.m_bNumberAcrossPrograms;
+  settings.lineMapSkipped = edit.m_bLineMapSkipped;
+  settings.runFindings = edit.m_bRunFindings;
   settings.cancel = CancelCheckOf(edit);
+  return settings;
+}
+
+ReadingSettings OperationReadingOf(const CTextEdit& edit) {
+  ReadingSettings settings = ReadingSettingsOf(edit);
+  settings.forChecker = settings.runFindings;
   return settings;
 }
 
@@ -426,7 +434,7 @@ class ProgramReading::PieceReader {
       // Join, once the number is known.
       piece_.growth += static_cast<long long>(settings_.address.size()) + 1 - (start.word.rest - w);
       if (!provisional_) {
-        if (!settings_.forChecker) piece_.growth += std::max(settings_.digits, DecimalLength(facts.assigned));
+        piece_.growth += std::max(settings_.digits, DecimalLength(facts.assigned));
         if (facts.assigned < 0 && piece_.firstNegative == kNowhere) piece_.firstNegative = index;
       }
     } else if ((facts.flags & kCarries) != 0) {
@@ -811,7 +819,7 @@ void ProgramReading::Join(std::vector<Piece>& pieces) {
         line.program = runsOn ? place.runsOn : place.base + line.program - 1;
         if ((line.flags & kNumbered) == 0 || !(runsOn || across)) continue;
         line.assigned = NumberAt(settings_, cycle, index++);
-        if (!settings_.forChecker) piece.lateGrowth += std::max(settings_.digits, DecimalLength(line.assigned));
+        piece.lateGrowth += std::max(settings_.digits, DecimalLength(line.assigned));
         if (line.assigned < 0 && piece.firstNegative > piece.firstLine + i) piece.firstNegative = piece.firstLine + i;
       }
     });

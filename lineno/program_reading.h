@@ -61,14 +61,23 @@ struct ReadingSettings {
   int digits = 0;  // the least digits of a new number (0: none added)
   CTextEdit::NumberedLines numbered = CTextEdit::NumberedLines::kAll;
   bool acrossPrograms = false;
+  // A renumbering leaves the line map alone (SetLineMapSkipped).
+  bool lineMapSkipped = false;
   // Read the extra facts that only the checker reports (another case,
-  // undeclared jump forms, block-skip levels).
+  // undeclared jump forms, block-skip levels). The facts a writer reads
+  // stay the same.
   bool forChecker = false;
+  // The operation keeps what CheckJumps would find, from its own reading
+  // (SetRunFindings), which it then reads forChecker.
+  bool runFindings = false;
   // Polled once per line of the reading (the object's, SetCancelFlag).
   CancelCheck cancel;
 };
 
 ReadingSettings ReadingSettingsOf(const CTextEdit& edit);
+// The settings of an operation's own reading: ReadingSettingsOf, read
+// forChecker when the operation keeps its findings (runFindings).
+ReadingSettings OperationReadingOf(const CTextEdit& edit);
 
 // The jump syntax of the program-aware reading, for `settings`.
 inline JumpSyntax AwareSyntax(const ReadingSettings& settings) {
