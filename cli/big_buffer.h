@@ -22,15 +22,6 @@ namespace brenlo::cli {
 // May be called from any thread.
 void AdviseHugePages(void* p, std::size_t size);
 
-// Touches every page of [p, p + size) from a few threads at once, so that
-// the kernel's zeroing of fresh pages, which a first write pays for, runs
-// on several cores rather than inside one long serial pass. It writes a
-// zero into each page, so it is for a stretch whose bytes are written
-// afresh right afterwards. Small stretches (under 32 MiB) are left to the
-// writer, and so are the parts of a call that finds the process's few
-// spare threads taken by other calls. Any thread.
-void TouchPages(char* p, std::size_t size);
-
 class BigBuffer {
  public:
   BigBuffer() = default;

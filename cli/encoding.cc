@@ -1,14 +1,19 @@
 #include "cli/encoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cli/crew.h"
 #include "cli/legacy_codec.h"
+#include "cli/library_text.h"
+#include "engine/text_scan.h"
 
 namespace brenlo::cli {
 
@@ -226,7 +231,8 @@ std::size_t UnitsBeforeNul(const char16_t* p) {
 // Decodes UTF-8 or latin1 bytes into code units at dst, which may lie below
 // src in the same block (see the InputBytes invariant): every step reads its
 // bytes before it writes, and never writes more bytes than it has read.
-// `base` is the byte offset of src[0] in the file, for messages.
+// `base` is the byte offset of src[0] in the file, for messages. Writes no
+// NUL after the units.
 template <bool kUtf8>
 Status DecodeEightBit(const unsigned char* src, std::size_t count, std::size_t base, char16_t* dst, std::size_t* length,
                       std::size_t* lineEnds) {
@@ -264,10 +270,150 @@ Status DecodeEightBit(const unsigned char* src, std::size_t count, std::size_t b
       i += PutUtf16(cp, dst + i);
     }
   }
-  dst[i] = 0;
   *length = i;
   *lineEnds = lines;
   return Status::Ok();
+}
+
+// --- Passes on a crew (cli/crew.h) ------------------------------------------
+// A large text is cut into pieces right after a '\n', so that no character
+// (a UTF-8 sequence, a surrogate pair) and no "\r\n" is cut in two, and
+// each piece is handled on its own, with the result of the one pass.
+
+// Piece bounds of [s, s + n): 0, then about every n / pieces a position
+// right after a '\n', then n.
+template <typename Unit>
+std::vector<std::size_t> CutsAfterNewlines(const Unit* s, std::size_t n, std::size_t pieces) {
+  std::vector<std::size_t> cuts{0};
+  const std::size_t step = std::max<std::size_t>(n / std::max<std::size_t>(pieces, 1), 1);
+  for (std::size_t at = 0; n - at > step;) {
+    const Unit* newline = std::find(s + at + step, s + n, Unit('\n'));
+    if (newline == s + n) break;
+    at = static_cast<std::size_t>(newline - s) + 1;
+    if (at == n) break;
+    cuts.push_back(at);
+  }
+  cuts.push_back(n);
+  return cuts;
+}
+
+// The pieces a crew of `workers` cuts a text of `n` units into: eight a
+// worker, so that a slow one holds the others up little, and none much
+// under CrewLeastPiece units.
+std::size_t PiecesFor(std::size_t n, std::size_t workers) {
+  return std::max<std::size_t>(1, std::min(workers * 8, n / CrewLeastPiece()));
+}
+
+// What decoding a piece of eight-bit bytes gives, read without decoding.
+struct ByteSurvey {
+  bool clean = true;  // no byte that the decoding refuses (then the rest is unset)
+  std::size_t units = 0;
+  std::size_t lineEnds = 0;
+  bool loneCr = false;  // a '\r' that no '\n' follows
+};
+
+// True when a '\r' of block[0, kBlock) is not followed by '\n'; reads
+// block[kBlock] too.
+bool LoneCrInBlock(const unsigned char* __restrict block) {
+  unsigned lone = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) lone |= (block[k] == '\r') & (block[k + 1] != '\n');
+  return lone != 0;
+}
+
+// Surveys the piece [s, s + n) of UTF-8 or latin1 bytes as DecodeEightBit
+// reads it; `last`: the piece ends the text.
+template <bool kUtf8>
+ByteSurvey SurveyBytes(const unsigned char* s, std::size_t n, bool last) {
+  ByteSurvey survey;
+  std::size_t j = 0;
+  while (j < n) {
+    if (n - j > kBlock && PlainBytes<kUtf8>(s + j)) {
+      survey.units += kBlock;
+      survey.lineEnds += CountNewlines(s + j);
+      survey.loneCr = survey.loneCr || LoneCrInBlock(s + j);
+      j += kBlock;
+      continue;
+    }
+    const std::size_t end = n - j <= kBlock ? n : j + kBlock;
+    while (j < end) {
+      std::uint32_t cp = s[j];
+      std::size_t len = 1;
+      if (kUtf8) len = Utf8Sequence(s + j, n - j, &cp);
+      if (len == 0 || cp == 0) {
+        survey.clean = false;
+        return survey;
+      }
+      if (cp == '\r' && (j + 1 == n ? last : s[j + 1] != '\n')) survey.loneCr = true;
+      survey.lineEnds += cp == '\n';
+      survey.units += cp >= 0x10000 ? 2 : 1;
+      j += len;
+    }
+  }
+  return survey;
+}
+
+// DecodeEightBit of [src, src + count) to dst on `crew`, where src stands
+// `gap` bytes after dst in the same block (gap >= count, the InputBytes
+// invariant). False, with nothing written, when a piece holds a byte the
+// decoding refuses: the one-pass decoding then says where. The pieces are
+// surveyed first, so that each knows where its units go. A piece may be
+// decoded once every byte its units overwrite has been read: the pieces
+// whose units all end below the first byte still unread go at once, about
+// half of what is left each round, and the last few in one pass (which
+// overwrites only bytes it has read, as in one pass over the whole).
+template <bool kUtf8>
+bool DecodeEightBitOnCrew(Crew& crew, const unsigned char* src, std::size_t count, std::size_t base, char16_t* dst,
+                          std::size_t gap, std::size_t* length, std::size_t* lineEnds, bool* loneCr) {
+  const std::vector<std::size_t> cuts = CutsAfterNewlines(src, count, PiecesFor(count, crew.size()));
+  const std::size_t pieces = cuts.size() - 1;
+  std::vector<ByteSurvey> surveys(pieces);
+  crew.For(pieces, [&](std::size_t i) {
+    surveys[i] = SurveyBytes<kUtf8>(src + cuts[i], cuts[i + 1] - cuts[i], i + 1 == pieces);
+  });
+  std::vector<std::size_t> units{0};  // where each piece's units begin
+  std::size_t lines = 0;
+  bool lone = false;
+  for (const ByteSurvey& survey : surveys) {
+    if (!survey.clean) return false;
+    units.push_back(units.back() + survey.units);
+    lines += survey.lineEnds;
+    lone = lone || survey.loneCr;
+  }
+  const auto decode = [&](std::size_t first, std::size_t last) {
+    std::size_t written = 0;
+    std::size_t ignored = 0;
+    (void)DecodeEightBit<kUtf8>(src + cuts[first], cuts[last] - cuts[first], base + cuts[first], dst + units[first],
+                                &written, &ignored);
+  };
+  std::size_t next = 0;  // the first piece not decoded
+  for (;;) {
+    // In bytes from dst: every unit written before src + cuts[next] has
+    // been read already.
+    const std::size_t unread = gap + cuts[next];
+    std::size_t end = next;
+    while (end < pieces && 2 * units[end + 1] <= unread) ++end;
+    if (end == next) break;
+    crew.For(end - next, [&, next](std::size_t k) { decode(next + k, next + k + 1); });
+    next = end;
+  }
+  if (next < pieces) decode(next, pieces);
+  *length = units.back();
+  *lineEnds = lines;
+  *loneCr = lone;
+  return true;
+}
+
+// IsValidUtf8, for a large text in pieces on a crew: a piece cut right
+// after a '\n' is valid exactly where the whole is.
+bool IsValidUtf8OnCrew(const unsigned char* s, std::size_t n) {
+  if (!CrewPays(n)) return IsValidUtf8(s, n);
+  Crew crew(std::thread::hardware_concurrency());
+  const std::vector<std::size_t> cuts = CutsAfterNewlines(s, n, PiecesFor(n, crew.size()));
+  std::atomic<bool> valid{true};
+  crew.For(cuts.size() - 1, [&](std::size_t i) {
+    if (valid && !IsValidUtf8(s + cuts[i], cuts[i + 1] - cuts[i])) valid = false;
+  });
+  return valid;
 }
 
 // Checks (and for the other byte order, swaps) UTF-16 code units in place.
@@ -339,8 +485,29 @@ enum class Stop {
 //   Units(cursor, end, out): one unit at a time from cursor.p up to `end`
 //     or the NUL, committed to the cursor unit by unit.
 
+// The OR of a block of units.
+unsigned UnitsOr(const char16_t* __restrict units) {
+  unsigned acc = 0;
+  for (std::size_t k = 0; k < kBlock; ++k) acc |= units[k];
+  return acc;
+}
+
 struct Latin1Encoder {
   static constexpr std::size_t kWidest = 1;
+  // The bytes [p, end) take, into *bytes; false for a unit it cannot hold.
+  static bool Measure(const char16_t* p, const char16_t* end, std::size_t* bytes) {
+    for (const char16_t* q = p; q < end; q += kBlock) {
+      if (end - q >= static_cast<std::ptrdiff_t>(kBlock)) {
+        if (UnitsOr(q) > 0xFFu) return false;
+        continue;
+      }
+      for (const char16_t* u = q; u < end; ++u) {
+        if (*u > 0xFF) return false;
+      }
+    }
+    *bytes = static_cast<std::size_t>(end - p);
+    return true;
+  }
   static std::size_t Block(const char16_t* units, unsigned char* out) {
     return Narrow(units, out) < 0x100u ? kBlock : 0;
   }
@@ -358,6 +525,35 @@ struct Latin1Encoder {
 
 struct Utf8Encoder {
   static constexpr std::size_t kWidest = 3;
+  // The bytes [p, end) take, into *bytes; false for a lone surrogate (a
+  // pair cut by `end` counts as one).
+  static bool Measure(const char16_t* p, const char16_t* end, std::size_t* bytes) {
+    std::size_t n = 0;
+    while (p < end) {
+      if (end - p >= static_cast<std::ptrdiff_t>(kBlock) && UnitsOr(p) < 0x80u) {
+        n += kBlock;
+        p += kBlock;
+        continue;
+      }
+      const char16_t* const stop = end - p < static_cast<std::ptrdiff_t>(kBlock) ? end : p + kBlock;
+      for (; p < stop; ++p) {
+        const char16_t u = *p;
+        if (u < 0x80) {
+          n += 1;
+        } else if (u < 0x800) {
+          n += 2;
+        } else if (!IsSurrogate(u)) {
+          n += 3;
+        } else {
+          if (!IsHighSurrogate(u) || p + 1 >= end || !IsLowSurrogate(p[1])) return false;
+          n += 4;
+          ++p;
+        }
+      }
+    }
+    *bytes = n;
+    return true;
+  }
   // All ASCII: one byte a unit.
   static std::size_t Block(const char16_t* units, unsigned char* out) {
     return Narrow(units, out) < 0x80u ? kBlock : 0;
@@ -430,6 +626,57 @@ Status EncodeWith(EncodeCursor c, Encoding encoding, BigBuffer& out, EncodedText
   }
 }
 
+// Encodes [p, end), which holds no NUL and nothing `Encoder` refuses, at
+// `out`; returns the '\n' characters read.
+template <typename Encoder>
+std::size_t EncodePiece(const char16_t* p, const char16_t* end, unsigned char* out) {
+  EncodeCursor c{p};
+  while (c.p < end) {
+    if (end - c.p >= static_cast<std::ptrdiff_t>(kBlock)) {
+      const std::size_t written = Encoder::Block(c.p, out + c.pos);
+      if (written > 0) {
+        c.pos += written;
+        c.lines += CountNewlines(c.p);
+        c.p += kBlock;
+        continue;
+      }
+    }
+    const char16_t* const stop = end - c.p < static_cast<std::ptrdiff_t>(kBlock) ? end : c.p + kBlock;
+    (void)Encoder::Units(c, stop, out);
+  }
+  return c.lines;
+}
+
+// EncodeWith for a large text of `length` units on a crew, from byte
+// `pos` of `out`: each piece measures its bytes, so that each knows where
+// they go, then writes them there. Nullopt, with nothing written, when a
+// piece holds a unit the encoding cannot hold: the one-pass encoding then
+// says which.
+template <typename Encoder>
+std::optional<Status> EncodeOnCrew(const char16_t* text, std::size_t length, std::size_t pos, BigBuffer& out,
+                                   EncodedText* result) {
+  Crew crew(std::thread::hardware_concurrency());
+  const std::vector<std::size_t> cuts = CutsAfterNewlines(text, length, PiecesFor(length, crew.size()));
+  const std::size_t pieces = cuts.size() - 1;
+  std::vector<std::size_t> at(pieces + 1, 0);  // where each piece's bytes begin, from `pos`
+  std::atomic<bool> encodable{true};
+  crew.For(pieces, [&](std::size_t i) {
+    if (!Encoder::Measure(text + cuts[i], text + cuts[i + 1], &at[i + 1])) encodable = false;
+  });
+  if (!encodable) return std::nullopt;
+  at[0] = pos;
+  for (std::size_t i = 0; i < pieces; ++i) at[i + 1] += at[i];
+  if (!Grow(out, at[pieces] + 1)) return OutOfMemory();
+  unsigned char* const o = reinterpret_cast<unsigned char*>(out.data());
+  std::vector<std::size_t> lines(pieces);
+  crew.For(pieces,
+           [&](std::size_t i) { lines[i] = EncodePiece<Encoder>(text + cuts[i], text + cuts[i + 1], o + at[i]); });
+  result->size = at[pieces];
+  result->lineEnds = 0;
+  for (const std::size_t n : lines) result->lineEnds += n;
+  return Status::Ok();
+}
+
 // The names of --encoding, in the order the help lists them.
 struct ChoiceName {
   const char* name;
@@ -487,7 +734,7 @@ TextFormat DetectFormat(const unsigned char* bytes, std::size_t size, EncodingCh
       if (StartsWith(bytes, size, kUtf8Bom)) return {Encoding::kUtf8, true};
       if (StartsWith(bytes, size, kUtf16LeBom)) return {Encoding::kUtf16Le, true};
       if (StartsWith(bytes, size, kUtf16BeBom)) return {Encoding::kUtf16Be, true};
-      return {IsValidUtf8(bytes, size) ? Encoding::kUtf8 : Encoding::kLatin1, false};
+      return {IsValidUtf8OnCrew(bytes, size) ? Encoding::kUtf8 : Encoding::kLatin1, false};
     case EncodingChoice::kUtf8: return {Encoding::kUtf8, StartsWith(bytes, size, kUtf8Bom)};
     case EncodingChoice::kLatin1: return {Encoding::kLatin1, false};
     case EncodingChoice::kCp1252: return {Encoding::kCp1252, false};
@@ -525,15 +772,28 @@ Status DecodeText(InputBytes& input, TextFormat format, DecodedText* out) {
     out->text = dst;
     return Status::Ok();
   }
-  // The decoding writes the block's front, before the bytes, in one pass:
-  // its fresh pages are better faulted on several cores first.
-  if (input.offset != 0) TouchPages(input.buffer.data(), std::min(input.offset, 2 * input.size));
-  Status status =
-      format.encoding == Encoding::kUtf8
-          ? DecodeEightBit<true>(input.bytes() + bom, input.size - bom, bom, dst, &out->length, &out->lineEnds)
-          : DecodeEightBit<false>(input.bytes() + bom, input.size - bom, bom, dst, &out->length, &out->lineEnds);
-  if (!status.ok()) return status;
+  const unsigned char* const src = input.bytes() + bom;
+  const std::size_t count = input.size - bom;
+  const bool utf8 = format.encoding == Encoding::kUtf8;
   out->text = dst;
+  if (CrewPays(count) && input.offset != 0) {
+    // A large text on several cores, its fresh pages faulted there too.
+    Crew crew(std::thread::hardware_concurrency());
+    bool loneCr = true;
+    const bool decoded = utf8 ? DecodeEightBitOnCrew<true>(crew, src, count, bom, dst, input.offset + bom, &out->length,
+                                                           &out->lineEnds, &loneCr)
+                              : DecodeEightBitOnCrew<false>(crew, src, count, bom, dst, input.offset + bom,
+                                                            &out->length, &out->lineEnds, &loneCr);
+    if (decoded) {
+      dst[out->length] = 0;
+      out->mayHaveLoneCr = loneCr;
+      return Status::Ok();
+    }
+  }
+  Status status = utf8 ? DecodeEightBit<true>(src, count, bom, dst, &out->length, &out->lineEnds)
+                       : DecodeEightBit<false>(src, count, bom, dst, &out->length, &out->lineEnds);
+  if (!status.ok()) return status;
+  dst[out->length] = 0;
   return Status::Ok();
 }
 
@@ -583,6 +843,15 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
   }
   if (const std::optional<LegacyCodec> codec = LegacyOf(format.encoding)) {
     return EncodeLegacy(*codec, text, cursor.pos, out, &result->size, &result->lineEnds);
+  }
+  if (format.encoding == Encoding::kLatin1 || format.encoding == Encoding::kUtf8) {
+    const std::size_t length = TextLength(ToLibrary(text));
+    if (CrewPays(length)) {
+      const std::optional<Status> encoded = format.encoding == Encoding::kUtf8
+                                                ? EncodeOnCrew<Utf8Encoder>(text, length, cursor.pos, out, result)
+                                                : EncodeOnCrew<Latin1Encoder>(text, length, cursor.pos, out, result);
+      if (encoded) return *encoded;
+    }
   }
   switch (format.encoding) {
     case Encoding::kLatin1: return EncodeWith<Latin1Encoder>(cursor, format.encoding, out, result);

@@ -70,6 +70,9 @@ struct DecodedText {
   std::size_t length = 0;
   std::size_t lineEnds = 0;  // number of '\n' characters
   TextFormat format;
+  // False when the decoding saw that no '\r' of the text ends a line alone
+  // (cli/line_ends.h), so that nobody need look again.
+  bool mayHaveLoneCr = true;
 };
 
 // Picks the encoding as --encoding `choice` asks: for kAuto a byte-order mark

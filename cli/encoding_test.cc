@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "cli/crew.h"
+
 namespace brenlo::cli {
 namespace {
 
@@ -35,6 +37,16 @@ std::string Printable(const std::string& bytes) {
   }
   return out;
 }
+
+// The codecs run in one pass, or, with a crew's threshold of a few bytes,
+// in pieces of a few bytes on a crew (cli/crew.h); either way gives the same.
+struct CrewThreshold {
+  explicit CrewThreshold(std::size_t bytes) { testing::SetCrewThreshold(bytes); }
+  ~CrewThreshold() { testing::SetCrewThreshold(0); }
+};
+constexpr std::size_t kOnePass = 0;
+constexpr std::size_t kSmallPieces = 3;
+const char* PassName(std::size_t threshold) { return threshold == kOnePass ? "one pass" : "on a crew"; }
 
 struct DecodeCase {
   std::string bytes;
@@ -75,25 +87,28 @@ TEST(EncodingTest, DecodesAndRoundTripsByteForByte) {
        u"A",
        0},
   };
-  for (const DecodeCase& c : cases) {
-    SCOPED_TRACE(Printable(c.bytes));
-    InputBytes in = Layout(c.bytes);
-    const TextFormat format = DetectFormat(in.bytes(), in.size, c.choice);
-    EXPECT_EQ(format.encoding, c.encoding);
-    EXPECT_EQ(format.bom, c.bom);
-    DecodedText text;
-    Status status = DecodeText(in, format, &text);
-    ASSERT_TRUE(status.ok()) << status.message();
-    EXPECT_EQ(std::u16string(text.text, text.length), c.text);
-    EXPECT_EQ(text.text[text.length], u'\0');
-    EXPECT_EQ(text.lineEnds, c.lineEnds);
+  for (const std::size_t threshold : {kOnePass, kSmallPieces}) {
+    const CrewThreshold crew(threshold);
+    for (const DecodeCase& c : cases) {
+      SCOPED_TRACE(Printable(c.bytes) + ", " + PassName(threshold));
+      InputBytes in = Layout(c.bytes);
+      const TextFormat format = DetectFormat(in.bytes(), in.size, c.choice);
+      EXPECT_EQ(format.encoding, c.encoding);
+      EXPECT_EQ(format.bom, c.bom);
+      DecodedText text;
+      Status status = DecodeText(in, format, &text);
+      ASSERT_TRUE(status.ok()) << status.message();
+      EXPECT_EQ(std::u16string(text.text, text.length), c.text);
+      EXPECT_EQ(text.text[text.length], u'\0');
+      EXPECT_EQ(text.lineEnds, c.lineEnds);
 
-    const std::u16string copy(text.text, text.length);
-    EncodedText encoded;
-    status = EncodeText(copy.c_str(), format, in.buffer, &encoded);
-    ASSERT_TRUE(status.ok()) << status.message();
-    EXPECT_EQ(Printable(std::string(in.buffer.data(), encoded.size)), Printable(c.bytes));
-    EXPECT_EQ(encoded.lineEnds, c.lineEnds);
+      const std::u16string copy(text.text, text.length);
+      EncodedText encoded;
+      status = EncodeText(copy.c_str(), format, in.buffer, &encoded);
+      ASSERT_TRUE(status.ok()) << status.message();
+      EXPECT_EQ(Printable(std::string(in.buffer.data(), encoded.size)), Printable(c.bytes));
+      EXPECT_EQ(encoded.lineEnds, c.lineEnds);
+    }
   }
 }
 
@@ -116,20 +131,26 @@ TEST(EncodingTest, LargeMixedInputsRoundTrip) {
   std::string latin1 = utf8;
   latin1[3 * 4096 + 1] = '\xE9';  // invalid UTF-8 there: auto takes latin1
   const std::string inputs[] = {utf8, latin1};
-  for (const std::string& bytes : inputs) {
-    InputBytes in = Layout(bytes);
-    const TextFormat format = DetectFormat(in.bytes(), in.size, EncodingChoice::kAuto);
-    EXPECT_EQ(format.encoding, &bytes == &inputs[0] ? Encoding::kUtf8 : Encoding::kLatin1);
-    DecodedText text;
-    ASSERT_TRUE(DecodeText(in, format, &text).ok());
-    if (&bytes == &inputs[0]) {
-      EXPECT_TRUE(std::u16string(text.text, text.length) == expected);
+  for (const std::size_t threshold : {kOnePass, std::size_t{4096}, kSmallPieces}) {
+    const CrewThreshold crew(threshold);
+    for (const std::string& bytes : inputs) {
+      SCOPED_TRACE(std::string(&bytes == &inputs[0] ? "UTF-8, " : "latin1, ") + PassName(threshold) + ", pieces of " +
+                   std::to_string(threshold));
+      InputBytes in = Layout(bytes);
+      const TextFormat format = DetectFormat(in.bytes(), in.size, EncodingChoice::kAuto);
+      EXPECT_EQ(format.encoding, &bytes == &inputs[0] ? Encoding::kUtf8 : Encoding::kLatin1);
+      DecodedText text;
+      ASSERT_TRUE(DecodeText(in, format, &text).ok());
+      if (&bytes == &inputs[0]) {
+        EXPECT_TRUE(std::u16string(text.text, text.length) == expected);
+      }
+      const std::u16string copy(text.text, text.length);
+      BigBuffer out;
+      EncodedText encoded;
+      ASSERT_TRUE(EncodeText(copy.c_str(), format, out, &encoded).ok());
+      EXPECT_TRUE(std::string(out.data(), encoded.size) == bytes);
+      EXPECT_EQ(encoded.lineEnds, text.lineEnds);
     }
-    const std::u16string copy(text.text, text.length);
-    BigBuffer out;
-    EncodedText encoded;
-    ASSERT_TRUE(EncodeText(copy.c_str(), format, out, &encoded).ok());
-    EXPECT_TRUE(std::string(out.data(), encoded.size) == bytes);
   }
 }
 
@@ -166,13 +187,16 @@ TEST(EncodingTest, RefusesWithTheOffset) {
        "has an odd number of bytes (3), so it cannot be UTF-16BE: the byte at offset 2 has no "
        "partner. Name the file's encoding with --encoding"},
   };
-  for (const RefusalCase& c : cases) {
-    SCOPED_TRACE(Printable(c.bytes));
-    InputBytes in = Layout(c.bytes);
-    DecodedText text;
-    Status status = DecodeText(in, DetectFormat(in.bytes(), in.size, c.choice), &text);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.message(), c.message);
+  for (const std::size_t threshold : {kOnePass, kSmallPieces}) {
+    const CrewThreshold crew(threshold);
+    for (const RefusalCase& c : cases) {
+      SCOPED_TRACE(Printable(c.bytes) + ", " + PassName(threshold));
+      InputBytes in = Layout(c.bytes);
+      DecodedText text;
+      Status status = DecodeText(in, DetectFormat(in.bytes(), in.size, c.choice), &text);
+      ASSERT_FALSE(status.ok());
+      EXPECT_EQ(status.message(), c.message);
+    }
   }
 }
 
@@ -190,12 +214,48 @@ TEST(EncodingTest, RefusesResultsTheEncodingCannotHold) {
        u"A",
        Encoding::kUtf8, "the result holds a lone surrogate U+D800 on line 1, which UTF-8 cannot hold"},
   };
-  for (const Case& c : cases) {
-    BigBuffer out;
-    EncodedText encoded;
-    Status status = EncodeText(c.text.c_str(), {c.encoding, false}, out, &encoded);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.message(), c.message);
+  for (const std::size_t threshold : {kOnePass, std::size_t{1}}) {
+    const CrewThreshold crew(threshold);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(PassName(threshold));
+      BigBuffer out;
+      EncodedText encoded;
+      Status status = EncodeText(c.text.c_str(), {c.encoding, false}, out, &encoded);
+      ASSERT_FALSE(status.ok());
+      EXPECT_EQ(status.message(), c.message);
+    }
+  }
+}
+
+// On a crew the decoding also tells whether a '\r' ends a line alone, so
+// that the host need not look; in one pass it leaves that open.
+TEST(EncodingTest, ACrewTellsWhetherACarriageReturnEndsALineAlone) {
+  const struct {
+    std::string bytes;
+    bool lone;
+  } cases[] = {
+      {"G01\r\nX1\r\n", false},
+      {"G01\rX1\r", true},
+      {"G01\r\nX1\r", true},
+      {"G01\nX1\rY1\n", true},
+      {"\r\n\r\n\r\n", false},
+      {"(\xC3\xA9)\r\n\xE9\r\n", false},
+      {"", false},
+      {"N1\r\r\nN2\n", true},
+  };
+  for (const std::size_t threshold : {kOnePass, kSmallPieces, std::size_t{1}}) {
+    const CrewThreshold crew(threshold);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(Printable(c.bytes) + ", " + PassName(threshold) + ", pieces of " + std::to_string(threshold));
+      InputBytes in = Layout(c.bytes);
+      DecodedText text;
+      ASSERT_TRUE(DecodeText(in, DetectFormat(in.bytes(), in.size, EncodingChoice::kAuto), &text).ok());
+      if (threshold == kOnePass || c.bytes.empty()) {
+        EXPECT_TRUE(text.mayHaveLoneCr);
+      } else {
+        EXPECT_EQ(text.mayHaveLoneCr, c.lone);
+      }
+    }
   }
 }
 

@@ -233,7 +233,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   // Lone carriage returns end lines of their own.
   LoneCarriageReturns lone;
   try {
-    lone.Normalize(text.text, text.length);
+    if (text.mayHaveLoneCr) lone.Normalize(text.text, text.length);
   } catch (const std::bad_alloc&) {
     result.status = Status::Error("there was not enough memory to read its lines; free some memory and try again");
     return result;
