@@ -58,6 +58,15 @@ namespace testing {
 // restores 4 MiB and 64 Ki.
 void SetCrewThreshold(std::size_t bytes);
 
+// SetCrewThreshold(bytes) for its lifetime, then the defaults again.
+class ScopedCrewThreshold {
+ public:
+  explicit ScopedCrewThreshold(std::size_t bytes) { SetCrewThreshold(bytes); }
+  ~ScopedCrewThreshold() { SetCrewThreshold(0); }
+  ScopedCrewThreshold(const ScopedCrewThreshold&) = delete;
+  ScopedCrewThreshold& operator=(const ScopedCrewThreshold&) = delete;
+};
+
 }  // namespace testing
 }  // namespace brenlo::cli
 

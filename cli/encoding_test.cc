@@ -40,10 +40,7 @@ std::string Printable(const std::string& bytes) {
 
 // The codecs run in one pass, or, with a crew's threshold of a few bytes,
 // in pieces of a few bytes on a crew (cli/crew.h); either way gives the same.
-struct CrewThreshold {
-  explicit CrewThreshold(std::size_t bytes) { testing::SetCrewThreshold(bytes); }
-  ~CrewThreshold() { testing::SetCrewThreshold(0); }
-};
+using CrewThreshold = testing::ScopedCrewThreshold;
 constexpr std::size_t kOnePass = 0;
 constexpr std::size_t kSmallPieces = 3;
 const char* PassName(std::size_t threshold) { return threshold == kOnePass ? "one pass" : "on a crew"; }

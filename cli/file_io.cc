@@ -3,10 +3,14 @@
 
 #include "cli/file_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "cli/crew.h"
 #include "cli/file_io_platform.h"
 
 namespace brenlo::cli {
@@ -46,6 +50,33 @@ Status ReadStream(const InputFile& file, std::size_t have, std::size_t budget, I
   std::memmove(buffer.data() + offset, buffer.data(), n);
   out->offset = offset;
   out->size = n;
+  return Status::Ok();
+}
+
+// Reads the first `size` bytes of a file into dst in stretches on a crew,
+// each at its own offset. *got is what stands in one run from the start:
+// a file that shrank meanwhile gives what is left of it.
+Status ReadStretches(const InputFile& file, char* dst, std::size_t size, std::size_t* got) {
+  Crew crew(std::thread::hardware_concurrency());
+  const std::size_t stretches = std::max<std::size_t>(1, std::min(crew.size() * 2, size / CrewLeastPiece()));
+  std::vector<std::size_t> read(stretches, 0);
+  std::vector<Status> status(stretches, Status::Ok());
+  crew.For(stretches, [&](std::size_t i) {
+    const std::size_t begin = size * i / stretches;
+    const std::size_t end = size * (i + 1) / stretches;
+    while (begin + read[i] < end) {
+      std::size_t n = 0;
+      status[i] = ReadChunkAt(file, dst + begin + read[i], end - begin - read[i], begin + read[i], &n);
+      if (!status[i].ok() || n == 0) return;
+      read[i] += n;
+    }
+  });
+  *got = 0;
+  for (std::size_t i = 0; i < stretches; ++i) {
+    if (!status[i].ok()) return status[i];
+    *got += read[i];
+    if (size * i / stretches + read[i] < size * (i + 1) / stretches) break;  // the file ends here
+  }
   return Status::Ok();
 }
 
@@ -92,14 +123,31 @@ Status ReadAll(const InputFile& file, std::size_t sizeHint, std::size_t budget, 
   if (!out->buffer.Allocate(offset + sizeHint + 2)) return TooLarge(sizeHint, budget, false);
   char* dst = out->buffer.data() + offset;
   std::size_t got = 0;
-  while (got < sizeHint) {
-    std::size_t n = 0;
-    Status read = ReadChunk(file, dst + got, sizeHint - got, &n);
+  bool mayHaveGrown = true;
+  if (CrewPays(sizeHint)) {
+    // A large file in stretches on several cores, which also fault the
+    // buffer's fresh pages there.
+    Status read = ReadStretches(file, dst, sizeHint, &got);
     if (!read.ok()) return read;
-    if (n == 0) break;  // the file shrank since its size was taken: take what is there
-    got += n;
+    mayHaveGrown = false;
+    if (got == sizeHint) {
+      char probe;
+      std::size_t n = 0;
+      read = ReadChunkAt(file, &probe, 1, got, &n);
+      mayHaveGrown = read.ok() && n == 1;
+      if (mayHaveGrown) read = SeekTo(file, got);  // read on as a stream, below
+      if (!read.ok()) return read;
+    }
+  } else {
+    while (got < sizeHint) {
+      std::size_t n = 0;
+      Status read = ReadChunk(file, dst + got, sizeHint - got, &n);
+      if (!read.ok()) return read;
+      if (n == 0) break;  // the file shrank since its size was taken: take what is there
+      got += n;
+    }
   }
-  if (got == sizeHint) {
+  if (got == sizeHint && mayHaveGrown) {
     // The file may have grown since; then read on as a stream.
     char probe;
     std::size_t n = 0;

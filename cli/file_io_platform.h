@@ -23,6 +23,17 @@ namespace brenlo::cli {
 // REQUIRES: file.open().
 Status ReadChunk(const InputFile& file, char* dst, std::size_t want, std::size_t* got);
 
+// Reads up to `want` bytes (at least 1) at byte `offset` of a file whose
+// size was known when it was opened into `dst`; `*got` is 0 past its end.
+// Calls for different stretches may run at once on different threads. The
+// file's position afterwards is unspecified: SeekTo sets it.
+// REQUIRES: file.open().
+Status ReadChunkAt(const InputFile& file, char* dst, std::size_t want, std::uint64_t offset, std::size_t* got);
+
+// Sets the position from which ReadChunk reads on to `offset`.
+// REQUIRES: file.open(), and it is a file ReadChunkAt reads.
+Status SeekTo(const InputFile& file, std::uint64_t offset);
+
 // Closes a descriptor or handle that an InputFile owns.
 void CloseNative(std::intptr_t native);
 

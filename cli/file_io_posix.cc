@@ -158,6 +158,22 @@ Status ReadChunk(const InputFile& file, char* dst, std::size_t want, std::size_t
   }
 }
 
+Status ReadChunkAt(const InputFile& file, char* dst, std::size_t want, std::uint64_t offset, std::size_t* got) {
+  for (;;) {
+    const ssize_t r = pread(Fd(file), dst, want, static_cast<off_t>(offset));
+    if (r >= 0) {
+      *got = static_cast<std::size_t>(r);
+      return Status::Ok();
+    }
+    if (errno != EINTR) return ReadError(errno);
+  }
+}
+
+Status SeekTo(const InputFile& file, std::uint64_t offset) {
+  if (lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET) < 0) return ReadError(errno);
+  return Status::Ok();
+}
+
 void CloseNative(std::intptr_t native) { close(static_cast<int>(native)); }
 
 std::size_t MemoryAvailable() {

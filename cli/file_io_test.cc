@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/cli_testing.h"
+#include "cli/crew.h"
 #include "cli/file_io_cases.h"
 
 namespace brenlo::cli {
@@ -32,25 +33,29 @@ std::string Content(std::size_t n) {
 }
 
 // The size taken when the file was opened may be stale: the file may have
-// grown or shrunk since. Every case reads exactly what is there.
+// grown or shrunk since. Every case reads exactly what is there, in one
+// pass or in stretches on a crew (cli/crew.h, here from 3 bytes on).
 TEST_F(FileIoTest, ReadsWholeFilesWhateverTheSizeHint) {
   struct Case {
     std::size_t size;
     std::size_t hint;
-  } cases[] = {{0, 0}, {1, 1}, {7, 7}, {5000, 5000}, {5000, 4000}, {5000, 6001}, {300001, 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size) + " bytes, hint " + std::to_string(c.hint));
-    const std::string content = Content(c.size);
-    Write("in", content);
-    InputFile file;
-    std::size_t size = 0;
-    ASSERT_TRUE(OpenForRead(Path("in"), &file, &size).ok());
-    EXPECT_EQ(size, c.size);
-    InputBytes in;
-    Status status = ReadAll(file, c.hint, std::size_t{1} << 30, &in);
-    ASSERT_TRUE(status.ok()) << status.message();
-    ExpectLayout(in, content);
-  }
+  } cases[] = {{0, 0}, {1, 1}, {7, 7}, {5000, 5000}, {5000, 4000}, {5000, 6001}, {300001, 0}, {300001, 300001}};
+  for (const std::size_t crewFrom : {std::size_t{0}, std::size_t{3}})
+    for (const Case& c : cases) {
+      const testing::ScopedCrewThreshold crew(crewFrom);
+      SCOPED_TRACE(std::to_string(c.size) + " bytes, hint " + std::to_string(c.hint) +
+                   (crewFrom != 0 ? ", on a crew" : ", in one pass"));
+      const std::string content = Content(c.size);
+      Write("in", content);
+      InputFile file;
+      std::size_t size = 0;
+      ASSERT_TRUE(OpenForRead(Path("in"), &file, &size).ok());
+      EXPECT_EQ(size, c.size);
+      InputBytes in;
+      Status status = ReadAll(file, c.hint, std::size_t{1} << 30, &in);
+      ASSERT_TRUE(status.ok()) << status.message();
+      ExpectLayout(in, content);
+    }
 }
 
 TEST_F(FileIoTest, ReadsStreams) {

@@ -197,6 +197,32 @@ Status ReadChunk(const InputFile& file, char* dst, std::size_t want, std::size_t
   return ReadError(err);
 }
 
+Status ReadChunkAt(const InputFile& file, char* dst, std::size_t want, std::uint64_t offset, std::size_t* got) {
+  // On a handle opened for synchronous reading, ReadFile reads at the
+  // OVERLAPPED's offset and returns when it is done.
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD n = 0;
+  if (ReadFile(Handle(file), dst, static_cast<DWORD>(std::min(want, kMaxChunk)), &n, &at)) {
+    *got = n;
+    return Status::Ok();
+  }
+  const DWORD err = GetLastError();
+  if (err == ERROR_HANDLE_EOF) {
+    *got = 0;
+    return Status::Ok();
+  }
+  return ReadError(err);
+}
+
+Status SeekTo(const InputFile& file, std::uint64_t offset) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(Handle(file), to, nullptr, FILE_BEGIN)) return ReadError(GetLastError());
+  return Status::Ok();
+}
+
 void CloseNative(std::intptr_t native) { CloseHandle(reinterpret_cast<HANDLE>(native)); }
 
 std::size_t MemoryAvailable() {

@@ -152,6 +152,9 @@ namespace {
 constexpr std::size_t kPiecedText = std::size_t{1} << 20;
 constexpr std::size_t kLeastPiece = std::size_t{1} << 18;
 constexpr std::size_t kMostPieces = 32;
+// Resolve looks through the lines of a large text in shares of at least
+// this many lines, at most kMostPieces of them.
+constexpr std::size_t kLeastShare = std::size_t{1} << 16;
 
 // SetPieceSizeForTesting: 0, or the size that stands for both.
 std::atomic<std::size_t> g_testPieceSize{0};
@@ -922,13 +925,26 @@ void ProgramReading::Resolve() {
   std::sort(targets.begin(), targets.end());
   targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
   if (!targets.empty()) {
-    std::size_t finger = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      const Line& line = lines_[i];
-      if ((line.flags & kCarries) == 0 || line.carried < targets.front() || line.carried > targets.back()) continue;
-      if (!ContainsNear(targets, line.carried, &finger)) continue;
+    // A large text's lines in shares, each on a core of its own; the
+    // carriers are sorted together afterwards, so their order is the
+    // one-pass order whatever the shares.
+    const std::size_t testSize = g_testPieceSize.load(std::memory_order_relaxed);
+    const std::size_t leastShare = testSize != 0 ? testSize : kLeastShare;
+    const std::size_t shares = std::clamp<std::size_t>(lines_.size() / leastShare, 1, kMostPieces);
+    std::vector<std::vector<Carrier>> found(shares);
+    ForEachPiece(shares, [&](std::size_t s) {
+      std::size_t finger = 0;
+      for (std::size_t i = lines_.size() * s / shares; i < lines_.size() * (s + 1) / shares; ++i) {
+        const Line& line = lines_[i];
+        if ((line.flags & kCarries) == 0 || line.carried < targets.front() || line.carried > targets.back()) continue;
+        if (!ContainsNear(targets, line.carried, &finger)) continue;
+        CheckAllocation();
+        found[s].push_back(Carrier{line.program, line.carried, i});
+      }
+    });
+    for (const std::vector<Carrier>& share : found) {
       CheckAllocation();
-      carriers_.push_back(Carrier{line.program, line.carried, i});
+      carriers_.insert(carriers_.end(), share.begin(), share.end());
     }
     std::sort(carriers_.begin(), carriers_.end());
   }
