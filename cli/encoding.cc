@@ -214,20 +214,6 @@ void Split(const char16_t* __restrict units, unsigned char* __restrict out, bool
   }
 }
 
-// The number of units before the text's NUL, up to kBlock. Reads nothing
-// past the NUL.
-std::size_t UnitsBeforeNul(const char16_t* p) {
-  std::size_t m = 0;
-  while (m + 4 <= kBlock) {
-    if (p[m] == 0) return m;
-    if (p[m + 1] == 0) return m + 1;
-    if (p[m + 2] == 0) return m + 2;
-    if (p[m + 3] == 0) return m + 3;
-    m += 4;
-  }
-  return m;
-}
-
 // Decodes UTF-8 or latin1 bytes into code units at dst, which may lie below
 // src in the same block (see the InputBytes invariant): every step reads its
 // bytes before it writes, and never writes more bytes than it has read.
@@ -483,7 +469,9 @@ enum class Stop {
 //     vector code. Returns the bytes written, or 0 when the block needs the
 //     unit-by-unit step (which then writes it again);
 //   Units(cursor, end, out): one unit at a time from cursor.p up to `end`
-//     or the NUL, committed to the cursor unit by unit.
+//     or the NUL, committed to the cursor unit by unit;
+//   and the two that a crew runs (EncodeOnCrew), Measure(p, end, bytes):
+//     the bytes [p, end) take, or false for a unit the encoding refuses.
 
 // The OR of a block of units.
 unsigned UnitsOr(const char16_t* __restrict units) {
@@ -494,7 +482,6 @@ unsigned UnitsOr(const char16_t* __restrict units) {
 
 struct Latin1Encoder {
   static constexpr std::size_t kWidest = 1;
-  // The bytes [p, end) take, into *bytes; false for a unit it cannot hold.
   static bool Measure(const char16_t* p, const char16_t* end, std::size_t* bytes) {
     for (const char16_t* q = p; q < end; q += kBlock) {
       if (end - q >= static_cast<std::ptrdiff_t>(kBlock)) {
@@ -525,8 +512,7 @@ struct Latin1Encoder {
 
 struct Utf8Encoder {
   static constexpr std::size_t kWidest = 3;
-  // The bytes [p, end) take, into *bytes; false for a lone surrogate (a
-  // pair cut by `end` counts as one).
+  // A pair cut by `end` counts as a lone surrogate.
   static bool Measure(const char16_t* p, const char16_t* end, std::size_t* bytes) {
     std::size_t n = 0;
     while (p < end) {
@@ -598,15 +584,16 @@ struct Utf16Encoder {
   }
 };
 
-// Encodes the text from `c` to its NUL with `Encoder`, a block at a time.
+// Encodes the text from `c` to its NUL, which stands at `nul`, with
+// `Encoder`, a block at a time.
 template <typename Encoder>
-Status EncodeWith(EncodeCursor c, Encoding encoding, BigBuffer& out, EncodedText* result) {
+Status EncodeWith(EncodeCursor c, const char16_t* nul, Encoding encoding, BigBuffer& out, EncodedText* result) {
   for (;;) {
     // Room for a whole block first, so that the encoder checks nothing but
-    // the characters. The text's length is unknown until its NUL.
+    // the characters.
     if (!Grow(out, c.pos + Encoder::kWidest * (kBlock + 1))) return OutOfMemory();
     unsigned char* o = reinterpret_cast<unsigned char*>(out.data());
-    if (UnitsBeforeNul(c.p) == kBlock) {
+    if (nul - c.p >= static_cast<std::ptrdiff_t>(kBlock)) {
       const std::size_t written = Encoder::Block(c.p, o + c.pos);
       if (written > 0) {
         c.pos += written;
@@ -844,8 +831,9 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
   if (const std::optional<LegacyCodec> codec = LegacyOf(format.encoding)) {
     return EncodeLegacy(*codec, text, cursor.pos, out, &result->size, &result->lineEnds);
   }
+  const std::size_t length = TextLength(ToLibrary(text));
+  const char16_t* const nul = text + length;
   if (format.encoding == Encoding::kLatin1 || format.encoding == Encoding::kUtf8) {
-    const std::size_t length = TextLength(ToLibrary(text));
     if (CrewPays(length)) {
       const std::optional<Status> encoded = format.encoding == Encoding::kUtf8
                                                 ? EncodeOnCrew<Utf8Encoder>(text, length, cursor.pos, out, result)
@@ -854,12 +842,12 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
     }
   }
   switch (format.encoding) {
-    case Encoding::kLatin1: return EncodeWith<Latin1Encoder>(cursor, format.encoding, out, result);
-    case Encoding::kUtf8: return EncodeWith<Utf8Encoder>(cursor, format.encoding, out, result);
-    case Encoding::kUtf16Le: return EncodeWith<Utf16Encoder<false>>(cursor, format.encoding, out, result);
+    case Encoding::kLatin1: return EncodeWith<Latin1Encoder>(cursor, nul, format.encoding, out, result);
+    case Encoding::kUtf8: return EncodeWith<Utf8Encoder>(cursor, nul, format.encoding, out, result);
+    case Encoding::kUtf16Le: return EncodeWith<Utf16Encoder<false>>(cursor, nul, format.encoding, out, result);
     default: break;
   }
-  return EncodeWith<Utf16Encoder<true>>(cursor, format.encoding, out, result);
+  return EncodeWith<Utf16Encoder<true>>(cursor, nul, format.encoding, out, result);
 }
 
 }  // namespace brenlo::cli

@@ -1,5 +1,8 @@
 #include <fcntl.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -32,6 +35,12 @@ std::vector<std::string> EnterProgram(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // Ctrl-C during -i leaves the program as it was and no temporary file.
   RemoveTempFilesOnSignal();
+#if defined(__GLIBC__)
+  // Each thread of a batch allocates and frees a few blocks for every file.
+  // Grown in steps of some megabytes, its heap is not given back to the
+  // kernel and faulted in afresh file after file.
+  mallopt(M_TOP_PAD, 4 << 20);
+#endif
   return std::vector<std::string>(argv, argv + argc);
 }
 
