@@ -108,8 +108,12 @@ ratio() { mawk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 
 run_cat  # the file into the page cache, so that every tool reads it from memory
 cat_times=() awk_times=() brenlo_times=() floor_times=() check_times=() forms_times=()
+# Each writing command writes a new file: the old output is removed before
+# the clock starts, so that no run pays for truncating the last one's (whose
+# pages may still be on their way to the disk).
 for ((r = 0; r < runs; r++)); do
   cat_times+=("$(micros run_cat)")
+  rm -f "$work/awk.nc" "$work/floor.nc" "$work/brenlo.nc"
   awk_times+=("$(micros run_awk)")
   floor_times+=("$(micros run_floor)")
   brenlo_times+=("$(micros run_brenlo)")

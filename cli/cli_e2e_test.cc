@@ -1112,10 +1112,11 @@ TEST_F(CliTest, EachFileOfABatchComesOutAsItDoesAlone) {
   }
 }
 
-// A large program is checked beside the operation, which meanwhile guesses
-// that control auto declares no form but M99 P; one that shows M97 P or
-// G71 P Q is renumbered again with the forms declared. Either way the
-// output is that of the control declaring just the forms it shows.
+// Under control auto the operation starts on the guess that the program
+// shows no form but M99 P, and judges the findings of its own reading; one
+// that shows M97 P or G71 P Q is handled again with the forms declared.
+// Either way the output is that of the control declaring just the forms it
+// shows.
 TEST_F(CliTest, ALargeProgramShowingAFormComesOutWithItDeclared) {
   struct Case {
     const char* name;
@@ -1139,7 +1140,6 @@ TEST_F(CliTest, ALargeProgramShowingAFormComesOutWithItDeclared) {
       program += "\n";
     }
     program += "M30\n%\n";
-    ASSERT_GE(program.size(), std::size_t{1} << 16) << "large enough to be checked beside the operation";
     Write("prog.nc", program);
     // The programs are large: compared whole, shown only by their size.
     const auto same = [](const std::string& a, const std::string& b) {

@@ -17,38 +17,20 @@ constexpr std::size_t kDefaultLeastPiece = std::size_t{64} << 10;
 std::atomic<std::size_t> threshold{kDefaultThreshold};
 std::atomic<std::size_t> leastPiece{kDefaultLeastPiece};
 
-// The helpers that crews may still take, shared by every crew of the
-// process.
-std::atomic<std::size_t>& Allowance() {
-  static std::atomic<std::size_t> spare{std::max(1u, std::thread::hardware_concurrency()) - 1};
-  return spare;
-}
-
-// Takes up to `wanted` helpers from the allowance; returns how many.
-std::size_t TakeHelpers(std::size_t wanted) {
-  std::atomic<std::size_t>& spare = Allowance();
-  std::size_t now = spare.load();
-  for (;;) {
-    const std::size_t take = std::min(now, wanted);
-    if (take == 0 || spare.compare_exchange_weak(now, now - take)) return take;
-  }
-}
-
 }  // namespace
 
 bool CrewPays(std::size_t bytes) { return bytes >= threshold.load(std::memory_order_relaxed); }
 
 std::size_t CrewLeastPiece() { return leastPiece.load(std::memory_order_relaxed); }
 
-// What the calling thread and the helpers share: the pass in hand (a
+// What a crew's calling thread and its helpers share: the pass in hand (a
 // generation number tells a helper that a new one has come), the next index
 // to hand out, and how many helpers are still at the pass.
 struct Crew::Shared {
   std::mutex mu;
   std::condition_variable wake;  // a new pass, or the end
-  std::condition_variable done;  // a helper left the pass
-  std::vector<std::thread> helpers;
-  std::size_t taken = 0;  // helpers taken from the allowance
+  std::condition_variable done;  // a helper left the pass, or the crew
+  std::size_t helpers = 0;       // helpers with the crew
   unsigned long long generation = 0;
   bool stopping = false;
   const std::function<void(std::size_t)>* body = nullptr;
@@ -60,63 +42,120 @@ struct Crew::Shared {
     for (std::size_t i = next++; i < count; i = next++) (*body)(i);
   }
 
-  void Helper() {
+  // A helper's time with the crew, until the crew ends.
+  void Help() {
     unsigned long long seen = 0;
     std::unique_lock<std::mutex> lock(mu);
     for (;;) {
       wake.wait(lock, [&] { return stopping || generation != seen; });
-      if (stopping) return;
+      if (stopping) break;
       seen = generation;
       lock.unlock();
       Work();
       lock.lock();
-      if (--busy == 0) done.notify_one();
+      if (--busy == 0) done.notify_all();
     }
+    --helpers;
+    done.notify_all();
   }
 };
 
-Crew::Crew(std::size_t wanted) : shared_(std::make_unique<Shared>()) {
-  Shared& s = *shared_;
-  s.taken = wanted > 1 ? TakeHelpers(wanted - 1) : 0;
-  for (std::size_t t = 0; t < s.taken; ++t) {
-    try {
-      s.helpers.emplace_back([&s] { s.Helper(); });
-    } catch (const std::system_error&) {
-      break;  // no thread: the ones started, and the caller, do the work
+namespace {
+
+// The helpers of every crew of the process: threads started the first time
+// a crew wants them, at most the core count less one, parked between crews
+// for the rest of the process (like the library's pool, never joined).
+class Helpers {
+ public:
+  static Helpers& Get() {
+    static Helpers* const helpers = new Helpers;  // never destroyed: parked threads may outlive main
+    return *helpers;
+  }
+
+  // Sends up to `wanted` helpers to `crew`, starting threads up to the
+  // budget; returns how many went.
+  std::size_t Send(Crew::Shared* crew, std::size_t wanted) {
+    std::lock_guard<std::mutex> lock(mu_);
+    while (idle_ < wanted && started_ < budget_) {
+      try {
+        std::thread([this] { Park(); }).detach();
+      } catch (const std::system_error&) {
+        break;  // no thread: the ones there, and the caller, do the work
+      }
+      ++started_;
+      ++idle_;
+    }
+    const std::size_t sent = std::min(idle_, wanted);
+    for (std::size_t i = 0; i < sent; ++i) orders_.push_back(crew);
+    idle_ -= sent;
+    {
+      std::lock_guard<std::mutex> crewLock(crew->mu);
+      crew->helpers = sent;
+    }
+    if (sent != 0) ordered_.notify_all();
+    return sent;
+  }
+
+ private:
+  Helpers() : budget_(std::max(1u, std::thread::hardware_concurrency()) - 1) {}
+
+  void Park() {
+    std::unique_lock<std::mutex> lock(mu_);
+    for (;;) {
+      ordered_.wait(lock, [&] { return !orders_.empty(); });
+      Crew::Shared* const crew = orders_.back();
+      orders_.pop_back();
+      lock.unlock();
+      crew->Help();
+      lock.lock();
+      ++idle_;
     }
   }
+
+  std::mutex mu_;
+  std::condition_variable ordered_;
+  std::vector<Crew::Shared*> orders_;  // one entry per helper a crew waits for
+  const std::size_t budget_;
+  std::size_t started_ = 0;
+  std::size_t idle_ = 0;  // started, and neither ordered nor with a crew
+};
+
+}  // namespace
+
+Crew::Crew(std::size_t wanted) : shared_(std::make_unique<Shared>()) {
+  if (wanted > 1) (void)Helpers::Get().Send(shared_.get(), wanted - 1);
 }
 
 Crew::~Crew() {
   Shared& s = *shared_;
-  {
-    std::lock_guard<std::mutex> lock(s.mu);
-    s.stopping = true;
-  }
+  std::unique_lock<std::mutex> lock(s.mu);
+  s.stopping = true;
   s.wake.notify_all();
-  for (std::thread& helper : s.helpers) helper.join();
-  Allowance().fetch_add(s.taken);
+  s.done.wait(lock, [&] { return s.helpers == 0; });
 }
 
-std::size_t Crew::size() const { return shared_->helpers.size() + 1; }
+std::size_t Crew::size() const {
+  std::lock_guard<std::mutex> lock(shared_->mu);
+  return shared_->helpers + 1;
+}
 
 void Crew::For(std::size_t n, const std::function<void(std::size_t)>& body) {
   Shared& s = *shared_;
-  if (s.helpers.empty() || n <= 1) {
+  std::unique_lock<std::mutex> lock(s.mu);
+  if (s.helpers == 0 || n <= 1) {
+    lock.unlock();
     for (std::size_t i = 0; i < n; ++i) body(i);
     return;
   }
-  {
-    std::lock_guard<std::mutex> lock(s.mu);
-    s.body = &body;
-    s.count = n;
-    s.next = 0;
-    s.busy = s.helpers.size();
-    ++s.generation;
-  }
+  s.body = &body;
+  s.count = n;
+  s.next = 0;
+  s.busy = s.helpers;
+  ++s.generation;
+  lock.unlock();
   s.wake.notify_all();
   s.Work();
-  std::unique_lock<std::mutex> lock(s.mu);
+  lock.lock();
   s.done.wait(lock, [&] { return s.busy == 0; });
   s.body = nullptr;
 }

@@ -6,8 +6,9 @@
 // allowance that the whole process shares, the core count less one: jobs
 // of -j N that decode at once never put more threads on the cores than
 // there are, and a crew that finds the allowance taken works on the calling
-// thread alone. Its helpers start with the crew, wait between its passes,
-// and end with it.
+// thread alone. The helpers are threads started the first time a crew wants
+// them and parked between crews for the rest of the process; a crew's
+// helpers wait between its passes.
 //
 // Threads: one thread makes a crew, runs its passes and destroys it.
 #ifndef BRENLO_CLI_CREW_H_
@@ -46,8 +47,10 @@ class Crew {
   // they write.
   void For(std::size_t n, const std::function<void(std::size_t)>& body);
 
- private:
+  // What the crew shares with its helpers (crew.cc).
   struct Shared;
+
+ private:
   std::unique_ptr<Shared> shared_;
 };
 
