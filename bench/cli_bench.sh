@@ -168,6 +168,7 @@ for n in "${core_counts[@]}"; do
   cores="0-$((n - 1))"
   renumber_times=() check_n_times=()
   for ((r = 0; r < runs; r++)); do
+    rm -f "$work/scaled.nc"  # a new file, as above
     renumber_times+=("$(micros taskset -c "$cores" "$brenlo" renumber --max 99999999 -o "$work/scaled.nc" "$input")")
     check_n_times+=("$(micros run_check_on "$cores")")
   done
