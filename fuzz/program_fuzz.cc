@@ -186,11 +186,15 @@ void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const 
   const Text deletingFindings = FindingsText(edit.RunFindings());
   edit.InitMapTables();
   Text piecedRenumbered;
+  const std::size_t fallbacks = testing::ProgramWritingFallbacks();
   {
-    // Written in chunks too (ChunkSizesFor's forced size).
+    // Written in chunks too (ChunkSizesFor's forced size): in the reading's
+    // pieces, whose lengths it knows.
     const ForcedChunks chunks(ChunkSizesFor(input)[1]);
     piecedRenumbered = RunWorkerProc(host, edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
   }
+  Expect(testing::ProgramWritingFallbacks() == fallbacks,
+         "written in the reading's pieces, a chunk's output was other than the reading's length for it", input);
   const Text renumberingFindings = FindingsText(edit.RunFindings());
   edit.SetRunFindings(false);
   testing::SetReadingPieceSize(0);

@@ -14,6 +14,7 @@
 // the run frees it.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -137,6 +138,29 @@ struct ProgramOutput {
   void Decimal(int number) { w += WriteDecimal(w, number, 0); }
   void Put(WCHAR c) { *w++ = c; }
 };
+// ProgramOutput that writes nothing past `limit`: a piece whose output
+// would run over it is marked `over` and writes no more.
+struct ProgramOutputWithin {
+  WCHAR* w;
+  WCHAR* limit;
+  bool over = false;
+  bool Room(std::size_t n) {
+    over = over || n > static_cast<std::size_t>(limit - w);
+    return !over;
+  }
+  void Copy(const WCHAR* from, const WCHAR* to) {
+    if (Room(static_cast<std::size_t>(to - from))) w = std::copy(from, to, w);
+  }
+  void Prefix(const std::basic_string<WCHAR>& address, int number, int digits) {
+    if (Room(address.size() + PrefixDigits(number, digits) + 1)) w = WritePrefix(w, address, number, digits);
+  }
+  void Decimal(int number) {
+    if (Room(static_cast<std::size_t>(DecimalLength(number)))) w += WriteDecimal(w, number, 0);
+  }
+  void Put(WCHAR c) {
+    if (Room(1)) *w++ = c;
+  }
+};
 struct ProgramOutputCount {
   std::size_t n = 0;
   void Copy(const WCHAR* from, const WCHAR* to) { n += static_cast<std::size_t>(to - from); }
@@ -198,6 +222,11 @@ void EnterInLineMap(std::unordered_map<int, int>& lineMap, const ProgramReading:
   if ((facts.flags & kNumberedCarrier) == kNumberedCarrier) lineMap.try_emplace(facts.carried, facts.assigned);
 }
 
+// A chunk's outLength once its writing found it other than counted.
+constexpr std::size_t kMiscounted = static_cast<std::size_t>(-1);
+// The writings that fell back so (testing::ProgramWritingFallbacks).
+std::atomic<std::size_t> g_writingFallbacks{0};
+
 // A piece of the program-aware renumbering's output: whole lines of the
 // text, their place in the reading and in the output.
 struct ProgramChunk {
@@ -211,49 +240,72 @@ struct ProgramChunk {
 };
 
 // The writing of a read program in chunks on the pool, with the output of
-// the one-thread run: each chunk first counts what it writes, so that every
-// chunk knows where its output begins, then writes it there, while one
-// piece enters the line map in text order (the first value for a key
-// stays), unless the map is skipped (SetLineMapSkipped), and another
+// the one-thread run: every chunk knows where its output begins, from the
+// reading's stretches (a text read in pieces is written in them) or from
+// counting what it writes first, and writes it there, never past its end,
+// while one piece enters the line map in text order (the first value for
+// a key stays), unless the map is skipped (SetLineMapSkipped), and another
 // piece runs `beside` (if not empty). The ticks go after the writing.
-// False, with nothing written or sent and `beside` not run, when the
-// counts do not add up to the reading's growth (which the block is sized
-// by): the caller then writes on its one thread.
+// False, with nothing sent, when the lengths do not add up to the
+// reading's growth (which the block is sized by) or a chunk wrote other
+// than its length: the caller then writes on its one thread, from the
+// start (what the map piece entered, it enters again to the same values;
+// `beside` may have run).
 bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, const ProgramReading& reading,
                           const TextShape& shape, std::size_t chunkChars, WCHAR* base, std::size_t* written,
                           const std::function<void()>& beside) {
   using Reading = ProgramReading;
   const WCHAR* const text = edit.m_pText;
   const WCHAR* const textEnd = text + shape.length;
-  std::vector<ProgramChunk> chunks = ChunksOf<ProgramChunk>(text, textEnd, chunkChars);
-  OnCores(chunks.size(), [&](std::size_t i) {
-    ProgramChunk& c = chunks[i];
-    c.lines = CountLineEnds(c.begin, c.end) + (c.end == textEnd && c.end[-1] != u'\n' ? 1 : 0);
-  });
-  const std::vector<Reading::Jump>& jumps = reading.jumps();
-  std::size_t line = 0;
-  for (ProgramChunk& c : chunks) {
-    c.firstLine = line;
-    line += c.lines;
-    c.firstJump = static_cast<std::size_t>(
-        std::lower_bound(jumps.begin(), jumps.end(), c.firstLine,
-                         [](const Reading::Jump& jump, std::size_t l) { return jump.line < l; }) -
-        jumps.begin());
+  const std::vector<Reading::Stretch>& stretches = reading.stretches();
+  // A text read in pieces is written in those pieces, whose output lengths
+  // the reading knows; otherwise the chunks count theirs first.
+  const bool byStretches = stretches.size() > 1;
+  std::vector<ProgramChunk> chunks;
+  if (byStretches) {
+    CheckAllocation();
+    chunks.reserve(stretches.size());
+    for (const Reading::Stretch& s : stretches) {
+      chunks.push_back(ProgramChunk{text + s.begin, text + s.end, s.firstLine, s.lines, s.firstJump,
+                                    static_cast<std::size_t>(static_cast<long long>(s.end - s.begin) + s.growth), 0});
+    }
+  } else {
+    chunks = ChunksOf<ProgramChunk>(text, textEnd, chunkChars);
+    OnCores(chunks.size(), [&](std::size_t i) {
+      ProgramChunk& c = chunks[i];
+      c.lines = CountLineEnds(c.begin, c.end) + (c.end == textEnd && c.end[-1] != u'\n' ? 1 : 0);
+    });
+    const std::vector<Reading::Jump>& jumps = reading.jumps();
+    std::size_t line = 0;
+    for (ProgramChunk& c : chunks) {
+      c.firstLine = line;
+      line += c.lines;
+      c.firstJump = static_cast<std::size_t>(
+          std::lower_bound(jumps.begin(), jumps.end(), c.firstLine,
+                           [](const Reading::Jump& jump, std::size_t l) { return jump.line < l; }) -
+          jumps.begin());
+    }
+    if (line != reading.lines().size()) {
+      g_writingFallbacks.fetch_add(1, std::memory_order_relaxed);
+      return false;
+    }
+    OnCores(chunks.size(), [&](std::size_t i) {
+      ProgramChunk& c = chunks[i];
+      ProgramOutputCount count;
+      WriteProgramLines(edit, settings, reading, textEnd, c.begin, c.firstLine, c.lines, c.firstJump, count,
+                        [](const Reading::Line&) {});
+      c.outLength = count.n;
+    });
   }
-  if (line != reading.lines().size()) return false;
-  OnCores(chunks.size(), [&](std::size_t i) {
-    ProgramChunk& c = chunks[i];
-    ProgramOutputCount count;
-    WriteProgramLines(edit, settings, reading, textEnd, c.begin, c.firstLine, c.lines, c.firstJump, count,
-                      [](const Reading::Line&) {});
-    c.outLength = count.n;
-  });
   std::size_t total = 0;
   for (ProgramChunk& c : chunks) {
     c.outOffset = total;
     total += c.outLength;
   }
-  if (static_cast<long long>(total) != static_cast<long long>(shape.length) + reading.Growth()) return false;
+  if (static_cast<long long>(total) != static_cast<long long>(shape.length) + reading.Growth()) {
+    g_writingFallbacks.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
   std::unordered_map<int, int>& lineMap = edit.m_LineMapTable;
   // The pieces beside the chunks first: the line map, then `beside`.
   const std::size_t mapPiece = settings.lineMapSkipped ? 0 : 1;
@@ -270,11 +322,19 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
       beside();
       return;
     }
-    const ProgramChunk& c = chunks[i - besidePieces];
-    ProgramOutput out{base + c.outOffset};
+    ProgramChunk& c = chunks[i - besidePieces];
+    ProgramOutputWithin out{base + c.outOffset, base + c.outOffset + c.outLength};
     WriteProgramLines(edit, settings, reading, textEnd, c.begin, c.firstLine, c.lines, c.firstJump, out,
                       [](const Reading::Line&) {});
+    // A chunk that wrote other than it counted (which the reading's
+    // lengths rule out) marks the writing as failed.
+    if (out.over || out.w != base + c.outOffset + c.outLength) c.outLength = kMiscounted;
   });
+  for (const ProgramChunk& c : chunks) {
+    if (c.outLength != kMiscounted) continue;
+    g_writingFallbacks.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  }
   SendTicksOfLines(edit.m_hWnd, reading.lines().size(), edit.m_nCodeLienCount, settings.cancel);
   *written = total;
   return true;
@@ -303,10 +363,14 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
 
   const std::size_t chunkChars = ChunkCharsFor(shape.length);
   std::size_t written = 0;
-  const std::function<void()> find = [&] { *findings = FindingsOf(text, settings, reading); };
+  bool found = false;
+  const std::function<void()> find = [&] {
+    *findings = FindingsOf(text, settings, reading);
+    found = true;
+  };
   if (chunkChars == 0 || !WriteProgramInChunks(edit, settings, reading, shape, chunkChars, out.get(), &written,
                                                settings.runFindings ? find : nullptr)) {
-    if (settings.runFindings) find();
+    if (settings.runFindings && !found) find();
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     ProgramOutput w{out.get()};
     WriteProgramLines(edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
@@ -323,6 +387,10 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
 
 }  // namespace
 }  // namespace brenlo::lineno
+
+namespace brenlo::testing {
+std::size_t ProgramWritingFallbacks() { return lineno::g_writingFallbacks.load(std::memory_order_relaxed); }
+}  // namespace brenlo::testing
 
 unsigned LineNoThreadProc(void* object) {
   if (object == nullptr) return static_cast<unsigned>(-1);

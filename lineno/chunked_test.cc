@@ -21,6 +21,7 @@
 #include "engine/worker_count.h"
 #include "lineno/findings_testing.h"
 #include "lineno/lineno_testing.h"
+#include "lineno/program_reading.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/text.h"
 
@@ -243,6 +244,25 @@ TEST(ChunkedLineNoTest, EveryChunkSizeGivesTheOneThreadResult) {
     for (const std::size_t chunkChars : {std::size_t{1}, std::size_t{7}, std::size_t{40}, std::size_t{1000}}) {
       SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunkChars));
       EXPECT_EQ(RunChunked(c.setup, c.op, c.input, chunkChars, c.before), serial);
+    }
+  }
+}
+
+// A program-aware renumbering of a text read in pieces (here of a few
+// characters each) writes in those pieces, each where the reading says its
+// output begins: the one-thread result again, every piece size.
+TEST(ChunkedLineNoTest, ATextReadInPiecesIsWrittenInItsPieces) {
+  for (const Case& c : Cases()) {
+    if (std::string(c.name).find("program-aware") == std::string::npos) continue;
+    const Outcome serial = RunChunked(c.setup, c.op, c.input, 0, c.before);
+    for (const std::size_t pieceChars : {std::size_t{1}, std::size_t{7}, std::size_t{40}}) {
+      SCOPED_TRACE(std::string(c.name) + ", read in pieces of " + std::to_string(pieceChars));
+      const std::size_t fallbacks = brenlo::testing::ProgramWritingFallbacks();
+      brenlo::testing::SetReadingPieceSize(pieceChars);
+      const Outcome pieced = RunChunked(c.setup, c.op, c.input, 7, c.before);
+      brenlo::testing::SetReadingPieceSize(0);
+      EXPECT_EQ(pieced, serial);
+      EXPECT_EQ(brenlo::testing::ProgramWritingFallbacks(), fallbacks) << "the pieces' lengths were the reading's";
     }
   }
 }

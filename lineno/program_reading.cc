@@ -832,6 +832,18 @@ void ProgramReading::Join(std::vector<Piece>& pieces) {
     }
   }
   programs_.back().endLine = lines_.size();
+  CheckAllocation();
+  stretches_.clear();
+  stretches_.reserve(pieces.size());
+  for (const Piece& piece : pieces) {
+    Stretch stretch;
+    stretch.begin = static_cast<std::size_t>(piece.begin - text_);
+    stretch.end = static_cast<std::size_t>(piece.end - text_);
+    stretch.firstLine = piece.firstLine;
+    stretch.lines = pieces.size() == 1 ? lines_.size() : piece.lineCount;
+    stretch.readGrowth = piece.growth + piece.lateGrowth;
+    stretches_.push_back(stretch);
+  }
 }
 
 void ProgramReading::Redeclare(const JumpSyntax& syntax) {
@@ -909,6 +921,7 @@ void ProgramReading::Resolve() {
   }
   resolved_ = true;
   growth_ = readGrowth_;
+  for (Stretch& stretch : stretches_) stretch.growth = stretch.readGrowth;
   // The numbers that jumps (and the checker's undeclared forms) name, and
   // the lines of each program that carry one of them.
   std::vector<int> targets;
@@ -970,7 +983,18 @@ void ProgramReading::Resolve() {
     }
   }
 
+  // The stretch of each jump, which its rewritten target grows: the jumps
+  // stand in text order.
+  std::size_t stretch = 0;
+  for (std::size_t j = 0; j < jumps_.size(); ++j) {
+    while (stretch + 1 < stretches_.size() && jumps_[j].line >= stretches_[stretch + 1].firstLine) {
+      stretches_[++stretch].firstJump = j;
+    }
+  }
+  for (++stretch; stretch < stretches_.size(); ++stretch) stretches_[stretch].firstJump = jumps_.size();
+  stretch = 0;
   for (Jump& jump : jumps_) {
+    while (stretch + 1 < stretches_.size() && jump.line >= stretches_[stretch + 1].firstLine) ++stretch;
     if (jump.computed) continue;
     const std::uint32_t program = lines_[jump.line].program;
     jump.local = Search(program, jump.number, jump.line);
@@ -1009,7 +1033,10 @@ void ProgramReading::Resolve() {
     if (jump.landing < lines_.size()) lines_[jump.landing].flags |= kTargeted;
     // A rewritten target takes the new number of the line it lands on.
     if (jump.landing < lines_.size() && (lines_[jump.landing].flags & kNumbered) != 0 && !jump.inWord) {
-      growth_ += DecimalLength(lines_[jump.landing].assigned) - static_cast<long long>(jump.targetEnd - jump.target);
+      const long long grows =
+          DecimalLength(lines_[jump.landing].assigned) - static_cast<long long>(jump.targetEnd - jump.target);
+      growth_ += grows;
+      stretches_[stretch].growth += grows;
     }
   }
 }

@@ -218,6 +218,21 @@ class ProgramReading {
   // and outlives this.
   void Redeclare(const JumpSyntax& syntax);
 
+  // A stretch of whole lines read as one piece, with what a renumbering
+  // adds to them, so that a writer in chunks knows where each stretch's
+  // output begins without counting it; the stretches cover the text in
+  // order (one for a text read in one pass). Valid after Resolve.
+  struct Stretch {
+    std::size_t begin = 0;  // offsets in the text
+    std::size_t end = 0;
+    std::size_t firstLine = 0;  // its first line, and how many it holds
+    std::size_t lines = 0;
+    std::size_t firstJump = 0;  // its first jump in jumps()
+    long long readGrowth = 0;   // the reading's part of its growth
+    long long growth = 0;       // its output holds end - begin + growth characters
+  };
+  const std::vector<Stretch>& stretches() const { return stretches_; }
+
   const std::vector<Line>& lines() const { return lines_; }
   const std::vector<Jump>& jumps() const { return jumps_; }
   const std::vector<Program>& programs() const { return programs_; }
@@ -274,7 +289,8 @@ class ProgramReading {
   };
   std::vector<FormLine> formLines_;
   std::size_t firstNegative_ = kNowhere;
-  std::vector<Carrier> carriers_;  // the carriers of jump targets, sorted (Resolve)
+  std::vector<Carrier> carriers_;   // the carriers of jump targets, sorted (Resolve)
+  std::vector<Stretch> stretches_;  // one per piece read (Join), their growth (Resolve)
   // What renumbering adds in all: the reading's part, and Resolve's.
   long long readGrowth_ = 0;
   long long growth_ = 0;
@@ -289,6 +305,11 @@ namespace brenlo::testing {
 // joining of pieces can be tried on small texts; 0 restores the library's
 // own sizes. Process-wide; for the Linux test programs.
 BRENLO_TESTING_API void SetReadingPieceSize(std::size_t chars);
+// How many program-aware renumberings in chunks, since the process began,
+// found the chunks' lengths other than the reading's or a chunk's output
+// other than its length, and wrote on one thread instead (the writer,
+// add_line_no.cc): none should. Any thread.
+BRENLO_TESTING_API std::size_t ProgramWritingFallbacks();
 }  // namespace brenlo::testing
 
 #endif  // BRENLO_LINENO_PROGRAM_READING_H_
