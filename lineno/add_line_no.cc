@@ -181,7 +181,7 @@ void WriteProgramLines(const CTextEdit& edit, const ReadingSettings& settings, c
                        Out& out, OnLine&& onLine) {
   using Reading = ProgramReading;
   const WCHAR* const text = edit.m_pText;
-  const std::vector<Reading::Line>& lines = reading.lines();
+  const Reading::LineTable& lines = reading.lines();
   const std::vector<Reading::Jump>& jumps = reading.jumps();
   for (std::size_t i = first; i < first + count; ++i) {
     settings.cancel.Poll();

@@ -59,7 +59,7 @@ class ProgramChecker {
   // that a jump of that program names but no line of it carries: one pass
   // over the lines for all of them.
   void FindGivenLines() {
-    const std::vector<Reading::Line>& lines = reading_->lines();
+    const Reading::LineTable& lines = reading_->lines();
     for (const Reading::Jump& jump : reading_->jumps()) {
       // A return whose one caller lacks its block.
       if (jump.landing == Reading::kUnresolvedReturn && jump.caller != Reading::Jump::kNoCaller) {
@@ -93,7 +93,7 @@ class ProgramChecker {
 
   void CheckJump(const Reading::Jump& jump) {
     const WString quoted = QuoteOf(jump.word, jump.targetEnd);
-    const std::vector<Reading::Line>& lines = reading_->lines();
+    const Reading::LineTable& lines = reading_->lines();
     const std::uint32_t program = lines[jump.line].program;
     if (jump.computed) {
       MessageText message;
@@ -228,7 +228,7 @@ class ProgramChecker {
   // cycle, so the line after a whole cycle of numbered lines repeats the
   // first.
   void CheckRepeats() {
-    const std::vector<Reading::Line>& lines = reading_->lines();
+    const Reading::LineTable& lines = reading_->lines();
     // The programs that jumps start from or land in (a return's caller too).
     std::vector<bool> jumps(reading_->programs().size(), false);
     for (const Reading::Jump& jump : reading_->jumps()) {
@@ -261,7 +261,7 @@ class ProgramChecker {
   // that a line it leaves unnumbered keeps (a filtered line that carries
   // one): a jump to either could land on the other.
   void CheckKeptNumbers(const std::vector<bool>& jumps) {
-    const std::vector<Reading::Line>& lines = reading_->lines();
+    const Reading::LineTable& lines = reading_->lines();
     std::vector<std::pair<std::uint32_t, int>> kept;  // (program, number), sorted
     std::vector<std::size_t> keeper;                  // the line of each, the first that keeps it
     for (const std::size_t i : reading_->keptLines()) {

@@ -286,7 +286,7 @@ struct ProgramReading::Piece {
   std::size_t lineCount = 0;  // how many lines [begin, end) holds
   bool inData = false;        // it begins inside programmable data
   // Where its lines go: pushed onto `grow`, or written from `slice` on.
-  std::vector<Line>* grow = nullptr;
+  LineTable* grow = nullptr;
   Line* slice = nullptr;
 
   // What it read.
@@ -381,7 +381,7 @@ class ProgramReading::PieceReader {
 
   void ReadLine(const WCHAR* line, const WCHAR* lineEnd, bool marked) {
     const std::size_t index = next_;
-    Line facts;
+    Line facts{};
     const WCHAR* const blankEnd = SkipBlanks(line, lineEnd);
 
     // A program-number or tape-mark line begins a program (and ends any data

@@ -32,7 +32,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/TextEdit.h"
@@ -119,13 +121,37 @@ class ProgramReading {
     kTargeted = 8,  // a followed jump lands on it (set by Resolve)
     kBlank = 16,    // empty, or blanks alone
   };
+  // What a line is. No default member initializers: the table of a text
+  // read in pieces is made without writing it, so that each piece's core
+  // writes its own lines (and faults their fresh pages) once. Create one
+  // as Line{}, which is all zero: a kCode line without flags in program 0.
   struct Line {
-    int carried = 0;   // with kCarries
-    int assigned = 0;  // with kNumbered
-    LineKind kind = kCode;
-    std::uint8_t flags = 0;
-    std::uint32_t program = 0;  // index into programs()
+    int carried;   // with kCarries
+    int assigned;  // with kNumbered
+    LineKind kind;
+    std::uint8_t flags;
+    std::uint32_t program;  // index into programs()
   };
+  // Allocates the line table, leaving what resize adds unwritten.
+  template <typename T>
+  struct UnwrittenAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UnwrittenAllocator<U>;
+    };
+    UnwrittenAllocator() = default;
+    template <typename U>
+    UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;  // default-initialized: nothing written
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  using LineTable = std::vector<Line, UnwrittenAllocator<Line>>;
 
   // Where a jump lands, once resolved.
   static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);           // no line of its program carries it
@@ -233,7 +259,7 @@ class ProgramReading {
   };
   const std::vector<Stretch>& stretches() const { return stretches_; }
 
-  const std::vector<Line>& lines() const { return lines_; }
+  const LineTable& lines() const { return lines_; }
   const std::vector<Jump>& jumps() const { return jumps_; }
   const std::vector<Program>& programs() const { return programs_; }
   const std::vector<Remark>& remarks() const { return remarks_; }
@@ -275,7 +301,7 @@ class ProgramReading {
   const WCHAR* textEnd_;
   const JumpSyntax* syntax_;
   const ReadingSettings& settings_;
-  std::vector<Line> lines_;
+  LineTable lines_;
   std::vector<Jump> jumps_;
   std::vector<Program> programs_;
   std::vector<Call> calls_;
