@@ -821,6 +821,10 @@ void AppendUtf8(std::u16string_view text, std::string* out) {
 }
 
 Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, EncodedText* result) {
+  return EncodeText(text, TextLength(ToLibrary(text)), format, out, result);
+}
+
+Status EncodeText(const char16_t* text, std::size_t length, TextFormat format, BigBuffer& out, EncodedText* result) {
   EncodeCursor cursor{text};
   if (format.bom) {
     const std::string_view mark = ByteOrderMark(format.encoding);
@@ -831,7 +835,6 @@ Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, Encod
   if (const std::optional<LegacyCodec> codec = LegacyOf(format.encoding)) {
     return EncodeLegacy(*codec, text, cursor.pos, out, &result->size, &result->lineEnds);
   }
-  const std::size_t length = TextLength(ToLibrary(text));
   const char16_t* const nul = text + length;
   if (format.encoding == Encoding::kLatin1 || format.encoding == Encoding::kUtf8) {
     if (CrewPays(length)) {

@@ -102,6 +102,8 @@ struct EncodedText {
 // `out` may hold anything beforehand, the decoded input text included, as
 // long as `text` does not lie inside it.
 Status EncodeText(const char16_t* text, TextFormat format, BigBuffer& out, EncodedText* result);
+// The same for a text whose length is known: its NUL stands at text[length].
+Status EncodeText(const char16_t* text, std::size_t length, TextFormat format, BigBuffer& out, EncodedText* result);
 
 // For a file that `auto` reads as latin1 (it is not valid UTF-8): the
 // offset of the first byte of 0x80 or above that stands right before an

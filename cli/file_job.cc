@@ -81,7 +81,7 @@ class EncodingSink : public ResultSink {
   bool WantsFindings() const override { return own_ != nullptr; }
   void TakeFindings(const std::vector<CTextEdit::JumpFinding>& findings) override { findings_ = &findings; }
 
-  Status Take(const char16_t* text) override {
+  Status Take(const char16_t* text, std::size_t length) override {
     if (check_ != nullptr) {
       Status checked = check_->Wait();
       if (!checked.ok()) return checked;
@@ -103,12 +103,12 @@ class EncodingSink : public ResultSink {
     }
     // Compared and diffed before the encoding overwrites the input; a
     // comparison that nothing reads is left out (the whole text, twice).
-    if (compares_) changed_ = std::u16string_view(text) != std::u16string_view(input_);
+    if (compares_) changed_ = std::u16string_view(text, length) != std::u16string_view(input_);
     try {
       if (diffName_ != nullptr && changed_) {
         diff_ = UnifiedDiff(*diffName_, input_, text, dropsLines_);
       }
-      if (lone_ == nullptr) return EncodeText(text, format_, out_, &encoded_);
+      if (lone_ == nullptr) return EncodeText(text, length, format_, out_, &encoded_);
       const std::u16string restored = lone_->Restore(input_, text, dropsLines_);
       return EncodeText(restored.c_str(), format_, out_, &encoded_);
     } catch (const std::bad_alloc&) {

@@ -86,7 +86,7 @@ void HostWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (wParam == TEXTEDIT_RESULT_TEXT) {
         run_.done = true;
         if (run_.sink->WantsFindings()) run_.sink->TakeFindings(last_->RunFindings());
-        run_.status = run_.sink->Take(FromLibrary(reinterpret_cast<const WCHAR*>(lParam)));
+        run_.status = run_.sink->Take(FromLibrary(reinterpret_cast<const WCHAR*>(lParam)), last_->ResultLength());
       } else if (wParam == TEXTEDIT_RESULT_FAILED) {
         run_.done = true;
         run_.status = NoResult();
@@ -114,6 +114,7 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::si
   // renumbering would otherwise fill on one thread.
   edit.SetLineMapSkipped(true);
   edit.SetRunFindings(sink.WantsFindings());
+  edit.SetResultLengthNoted(true);  // the sinks take the text without measuring it
   run_ = Current{};
   run_.sink = &sink;
   if (SendsProgress(s.operation)) run_.progress = progress;

@@ -58,8 +58,9 @@ class ProgressListener {
 };
 
 // Takes the result while WM_TEXTEDIT_RESULT is handled: `text` is valid only
-// during the call, so the sink copies or encodes it there. Called at most
-// once a run, and only with a complete result.
+// during the call, so the sink copies or encodes it there; `length` is its
+// length, as the library noted it (CTextEdit::SetResultLengthNoted). Called
+// at most once a run, and only with a complete result.
 //
 // A sink that WantsFindings() gets, for renumber and delete-numbers with
 // the program-aware reading, what CheckJumps finds for the input, from the
@@ -68,7 +69,7 @@ class ProgressListener {
 class ResultSink {
  public:
   virtual ~ResultSink() = default;
-  virtual Status Take(const char16_t* text) = 0;
+  virtual Status Take(const char16_t* text, std::size_t length) = 0;
   virtual bool WantsFindings() const { return false; }
   virtual void TakeFindings(const std::vector<CTextEdit::JumpFinding>& /*findings*/) {}
 };

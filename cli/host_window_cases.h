@@ -19,8 +19,8 @@ inline std::string Shown(const std::u16string& text) {
 
 class CopySink : public ResultSink {
  public:
-  Status Take(const char16_t* text) override {
-    result = text;
+  Status Take(const char16_t* text, std::size_t length) override {
+    result.assign(text, length);
     ++calls;
     return Status::Ok();
   }

@@ -65,6 +65,10 @@ class RunState;          // internal: one numbering or deleting run in progress
 struct ReadingSettings;  // internal: what the program-aware reading takes from the object
 ReadingSettings ReadingSettingsOf(const CTextEdit& edit);
 }  // namespace brenlo::lineno
+namespace brenlo {
+// internal: sends an operation's result (engine/frames.h)
+void DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length);
+}  // namespace brenlo
 
 class BRENLO_API CTextEdit {
  public:
@@ -566,6 +570,19 @@ class BRENLO_API CTextEdit {
   // DetectControlForms gives for the same text. Any thread.
   static unsigned ControlFormsNamed(const std::vector<JumpFinding>& findings);
 
+  // --- The length of a result -------------------------------------------------
+  // Off by default. On, every operation notes the length of the text it
+  // sends in WM_TEXTEDIT_RESULT (wParam TEXTEDIT_RESULT_TEXT), in WCHARs up
+  // to its NUL, before it sends it: ResultLength() gives it in the handler
+  // of that message, so that a host copies or encodes a large result
+  // without measuring it first. An operation that does not know its
+  // output's length measures it, as the host would have. ResultLength() is
+  // 0 until a result has been sent, and then that result's length until
+  // the next one. Copies carry the setting and the length.
+  void SetResultLengthNoted(bool on);
+  bool ResultLengthNoted() const { return m_bResultLengthNoted; }
+  std::size_t ResultLength() const { return m_nResultLength; }
+
  private:
   friend unsigned LineNoThreadProc(void* object);
   friend unsigned DeleteLineNoThreadProc(void* object);
@@ -573,6 +590,7 @@ class BRENLO_API CTextEdit {
   friend unsigned NormalModeThreadProc(void* object);
   friend unsigned CompactModeThreadProc(void* object);
   friend brenlo::lineno::ReadingSettings brenlo::lineno::ReadingSettingsOf(const CTextEdit& edit);
+  friend void brenlo::DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length);
 
   void CopyFrom(const CTextEdit& other);
 
@@ -625,6 +643,9 @@ class BRENLO_API CTextEdit {
   // last run; both copied.
   bool m_bRunFindings = false;
   std::vector<JumpFinding> m_RunFindings;
+  // The length of the last result (SetResultLengthNoted); both copied.
+  bool m_bResultLengthNoted = false;
+  std::size_t m_nResultLength = 0;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

@@ -3,6 +3,7 @@
 #include "engine/frames.h"
 
 #include "engine/allocation.h"
+#include "engine/text_scan.h"
 #include "platform/port.h"
 
 namespace brenlo {
@@ -25,15 +26,14 @@ int StartWorkerThread(CTextEdit* self, const WCHAR* text, WorkerProc trampoline)
 
 }  // namespace internal
 
-FailureNotice FailureNoticeOf(const CTextEdit& edit) {
-  return FailureNotice{edit.m_hWnd, edit.FailureNoticeOn()};
-}
+FailureNotice FailureNoticeOf(const CTextEdit& edit) { return FailureNotice{edit.m_hWnd, edit.FailureNoticeOn()}; }
 
 void SendFailure(const FailureNotice& notice) {
   if (notice.on) port::SendToWindow(notice.hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_FAILED, 0);
 }
 
-void DeliverResult(HWND hwnd, const WCHAR* text) {
+void DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length) {
+  if (edit.m_bResultLengthNoted) edit.m_nResultLength = length != kLengthUnknown ? length : TextLength(text);
   port::SendToWindow(hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_TEXT, reinterpret_cast<LPARAM>(text));
 }
 
@@ -52,7 +52,8 @@ void SendTicksOfLines(HWND hwnd, std::size_t lines, int expectedLines, const Can
   // The line of the last tick: line K, then every K + 1 lines (with K <= 0,
   // every line).
   const int k = ProgressTicker::Interval(expectedLines);
-  const std::size_t last = k <= 0 ? ticks : static_cast<std::size_t>(k) + (ticks - 1) * (static_cast<std::size_t>(k) + 1);
+  const std::size_t last =
+      k <= 0 ? ticks : static_cast<std::size_t>(k) + (ticks - 1) * (static_cast<std::size_t>(k) + 1);
   if (ticks != 0 && last < lines) cancel.Poll();
 }
 

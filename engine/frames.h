@@ -58,10 +58,18 @@ unsigned RunWorker(const CTextEdit& edit, Body&& body, unsigned failed = static_
 template <typename Body>
 int RunSynchronousOperation(const CancelCheck& cancel, Body&& body);
 
-// Sends WM_TEXTEDIT_RESULT (wParam TEXTEDIT_RESULT_TEXT) with `text`.
-// REQUIRES: text is not null and NUL-terminated. Returns when the host has
-// handled the message, or at once when there is no window.
-void DeliverResult(HWND hwnd, const WCHAR* text);
+// The length DeliverResult is given by an operation that does not know it.
+inline constexpr std::size_t kLengthUnknown = static_cast<std::size_t>(-1);
+
+// Sends WM_TEXTEDIT_RESULT (wParam TEXTEDIT_RESULT_TEXT) with `text`, the
+// result of `edit`'s operation, to `hwnd`, having noted its length in
+// `edit` when the object asks for it (SetResultLengthNoted): `length`, or
+// the text measured when that is kLengthUnknown.
+// REQUIRES: text is not null and NUL-terminated; `length`, when given, is
+// its length; the caller's worker owns `edit` until the message is sent.
+// Returns when the host has handled the message, or at once when there is
+// no window.
+void DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length = kLengthUnknown);
 
 // Sends (or, for PostProgress, posts) one message with wParam 0, lParam 0.
 void SendBegin(HWND hwnd);

@@ -75,6 +75,8 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_bLineMapSkipped = other.m_bLineMapSkipped;
   m_bRunFindings = other.m_bRunFindings;
   m_RunFindings = other.m_RunFindings;
+  m_bResultLengthNoted = other.m_bResultLengthNoted;
+  m_nResultLength = other.m_nResultLength;
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }
@@ -118,5 +120,6 @@ void CTextEdit::SetNumberAcrossPrograms(bool on) { m_bNumberAcrossPrograms = on;
 void CTextEdit::SetCancelFlag(const std::atomic<bool>* flag) { m_pCancel = flag; }
 void CTextEdit::SetLineMapSkipped(bool on) { m_bLineMapSkipped = on; }
 void CTextEdit::SetRunFindings(bool on) { m_bRunFindings = on; }
+void CTextEdit::SetResultLengthNoted(bool on) { m_bResultLengthNoted = on; }
 
 WCHAR CTextEdit::GetLineEndChar(const WCHAR* /*text*/) { return WCHAR('\n'); }

@@ -122,7 +122,7 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
                          out.get());
   }
   *end = 0;
-  DeliverResult(hwnd, out.get());
+  DeliverResult(edit, hwnd, out.get(), static_cast<std::size_t>(end - out.get()));
   return 0;
 }
 
@@ -381,7 +381,7 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
     written = static_cast<std::size_t>(w.w - out.get());
   }
   out[written] = 0;
-  DeliverResult(hwnd, out.get());
+  DeliverResult(edit, hwnd, out.get(), written);
   return 0;
 }
 

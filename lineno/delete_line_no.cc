@@ -103,7 +103,7 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
     if (edit.FailureNoticeOn()) throw;
   }
   *w = 0;
-  DeliverResult(hwnd, out.get());
+  DeliverResult(edit, hwnd, out.get(), static_cast<std::size_t>(w - out.get()));
   return 0;
 }
 
@@ -165,7 +165,7 @@ unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings,
     line = lineEnd != textEnd ? lineEnd + 1 : lineEnd;
   }
   *w = 0;
-  DeliverResult(hwnd, out.get());
+  DeliverResult(edit, hwnd, out.get(), static_cast<std::size_t>(w - out.get()));
   return 0;
 }
 

@@ -75,7 +75,8 @@ void ConvertCase(const WCHAR* src, WCHAR* dst, std::size_t n) {
 // -1 and nothing sent. The ASCII mapping cannot fail, so a delivered result
 // always answers 0.
 template <bool kUpper>
-int DeliverConverted(HWND hwnd, const brenlo::CancelCheck& cancel, const WCHAR* text) {
+int DeliverConverted(CTextEdit& edit, const brenlo::CancelCheck& cancel, const WCHAR* text) {
+  const HWND hwnd = edit.m_hWnd;
   if (text == nullptr) return -1;
   return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
     const std::size_t n = brenlo::TextLength(text);
@@ -90,7 +91,7 @@ int DeliverConverted(HWND hwnd, const brenlo::CancelCheck& cancel, const WCHAR* 
       ConvertCase<kUpper>(begin, out + (begin - text), static_cast<std::size_t>(end - begin));
     });
     out[n] = 0;
-    brenlo::DeliverResult(hwnd, out);
+    brenlo::DeliverResult(edit, hwnd, out, n);
     return 0;
   });
 }
@@ -98,9 +99,9 @@ int DeliverConverted(HWND hwnd, const brenlo::CancelCheck& cancel, const WCHAR* 
 }  // namespace
 
 int CTextEdit::MakeUpperChar(const WCHAR* text) {
-  return DeliverConverted<true>(m_hWnd, brenlo::CancelCheckOf(*this), text);
+  return DeliverConverted<true>(*this, brenlo::CancelCheckOf(*this), text);
 }
 
 int CTextEdit::MakeLowerChar(const WCHAR* text) {
-  return DeliverConverted<false>(m_hWnd, brenlo::CancelCheckOf(*this), text);
+  return DeliverConverted<false>(*this, brenlo::CancelCheckOf(*this), text);
 }

@@ -79,7 +79,7 @@ int CTextEdit::AddComment(const WCHAR* text) {
               return static_cast<std::size_t>(end - begin) + lines * perLine;
             },
             writeLines);
-        brenlo::DeliverResult(m_hWnd, block.get());
+        brenlo::DeliverResult(*this, m_hWnd, block.get());
         return 0;
       }
     }
@@ -106,8 +106,9 @@ int CTextEdit::AddComment(const WCHAR* text) {
     const std::size_t perLine = forms ? 4 : style.hasClose ? 2 : 1;
     // One block sized once; each line's content goes in with one copy.
     brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * perLine + 1);
-    *writeLines(text, text + n, block.get()) = 0;
-    brenlo::DeliverResult(m_hWnd, block.get());
+    WCHAR* const written = writeLines(text, text + n, block.get());
+    *written = 0;
+    brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(written - block.get()));
     return 0;
   });
 }
@@ -136,7 +137,7 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
         p = line.next;
       }
       *out = 0;
-      brenlo::DeliverResult(m_hWnd, block.get());
+      brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(out - block.get()));
       return 0;
     }
 
@@ -155,7 +156,7 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
     };
     const std::size_t n = brenlo::TextLength(text);
     const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
-    brenlo::DeliverResult(m_hWnd, block.get());
+    brenlo::DeliverResult(*this, m_hWnd, block.get());
     return 0;
   });
 }

@@ -166,7 +166,7 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
               return static_cast<std::size_t>(end - begin) + (brenlo::CountOf(begin, end, u'\n') + 1) * mark.size();
             },
             writeLines);
-        brenlo::DeliverResult(m_hWnd, block.get());
+        brenlo::DeliverResult(*this, m_hWnd, block.get());
         return 0;
       }
     }
@@ -180,8 +180,9 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
     const std::size_t lines = n == 0 ? 0 : measure.lineEnds + 1;
     // One block sized once; each line goes in with one copy.
     brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * mark.size() + 1);
-    *writeLines(text, text + n, block.get()) = 0;
-    brenlo::DeliverResult(m_hWnd, block.get());
+    WCHAR* const written = writeLines(text, text + n, block.get());
+    *written = 0;
+    brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(written - block.get()));
     return 0;
   });
 }
@@ -201,8 +202,10 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
     const WCHAR* const end = text + n;
     if (m_bProgramAware) {
       brenlo::TextBlock block = brenlo::NewTextBlock(n + 1);  // never longer than the input
-      *WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, block.get()) = 0;
-      brenlo::DeliverResult(m_hWnd, block.get());
+      WCHAR* const written =
+          WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, block.get());
+      *written = 0;
+      brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(written - block.get()));
       return 0;
     }
     // Copies the runs between marks; a NUL mark is never found, since no
@@ -214,7 +217,7 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
       return out;
     };
     const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
-    brenlo::DeliverResult(m_hWnd, block.get());
+    brenlo::DeliverResult(*this, m_hWnd, block.get());
     return 0;
   });
 }

@@ -39,9 +39,9 @@ class CopySink : public ResultSink {
   CopySink(const LoneCarriageReturns* lone, const char16_t* input, bool dropsLines)
       : lone_(lone), input_(input), dropsLines_(dropsLines) {}
 
-  Status Take(const char16_t* text) override {
+  Status Take(const char16_t* text, std::size_t length) override {
     try {
-      result_ = lone_ != nullptr ? lone_->Restore(input_, text, dropsLines_) : std::u16string(text);
+      result_ = lone_ != nullptr ? lone_->Restore(input_, text, dropsLines_) : std::u16string(text, length);
     } catch (const std::bad_alloc&) {
       return Status::Error("there was not enough memory to hold the result; free some memory and try again");
     }
