@@ -128,6 +128,7 @@ const MidRunCase kMidRunCases[] = {
     {"AddLineNo", &CTextEdit::AddLineNo, false, 0},
     {"AddLineNo, program-aware", &CTextEdit::AddLineNo, true, 0},
     {"AddLineNo, in chunks", &CTextEdit::AddLineNo, false, 500},
+    {"AddLineNo, program-aware, in chunks", &CTextEdit::AddLineNo, true, 500},
     {"DeleteLineNo", &CTextEdit::DeleteLineNo, false, 0},
     {"DeleteLineNo, program-aware", &CTextEdit::DeleteLineNo, true, 0},
     {"DeleteLineNo, in chunks", &CTextEdit::DeleteLineNo, false, 500},
@@ -138,7 +139,8 @@ class CancelledMidRunTest : public ::testing::TestWithParam<MidRunCase> {};
 // The host sets the flag while it handles the first progress tick; the
 // worker waits for that send, so its next line sees the flag: the run ends
 // with the notice, and no text comes. A run in chunks sends its ticks after
-// the work of its lines, and stops at the same tick.
+// the work of its lines, and stops at the same tick. A run that keeps its
+// findings (SetRunFindings) keeps none without its result.
 TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
   const MidRunCase& c = GetParam();
   RecordingHost host;
@@ -147,6 +149,7 @@ TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
   edit.SetGotoKeyWord(T("GOTO").c_str());
   edit.SetProgramAware(c.aware);
   edit.SetFailureNotice(true);
+  edit.SetRunFindings(true);
   std::atomic<bool> cancel{false};
   edit.SetCancelFlag(&cancel);
   host.OnMessage([&](const Message& m) {
@@ -154,6 +157,7 @@ TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
   });
   std::string text;
   for (int i = 1; i <= 1000; ++i) text += "N" + std::to_string(i) + " G01 X" + std::to_string(i) + " GOTO 1\n";
+  text += "GOTO 77777\n";  // a finding, for the program-aware reading
 
   const Text input = T(text);  // the worker reads it until its result
   edit.InitMapTables();
@@ -165,6 +169,7 @@ TEST_P(CancelledMidRunTest, TheNextLineStopsTheWorker) {
   host.PumpPending(0);
   // With the expected 100 lines the first tick comes at line 2.
   EXPECT_EQ(host.Trace(), "BEGIN PROGRESS FAILED");
+  EXPECT_TRUE(edit.RunFindings().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(NumberingWorkers, CancelledMidRunTest, ::testing::ValuesIn(kMidRunCases),

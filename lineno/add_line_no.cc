@@ -345,8 +345,9 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
 // output its exact size; then one copy writes the new numbers, each target
 // tight, in chunks for a large text. Nothing is recorded in the jump map
 // and nothing written through it. With settings.runFindings, *findings
-// gets the reading's findings (FindingsOf) before the result goes out,
-// found beside the chunks' writing.
+// gets the reading's findings (FindingsOf), found beside the chunks'
+// writing, just before the result goes out (a run without its result
+// leaves it as it was).
 unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
                        std::vector<CTextEdit::JumpFinding>* findings) {
   using Reading = ProgramReading;
@@ -363,14 +364,15 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
 
   const std::size_t chunkChars = ChunkCharsFor(shape.length);
   std::size_t written = 0;
-  bool found = false;
+  std::vector<CTextEdit::JumpFinding> found;
+  bool foundAll = false;
   const std::function<void()> find = [&] {
-    *findings = FindingsOf(text, settings, reading);
-    found = true;
+    found = FindingsOf(text, settings, reading);
+    foundAll = true;
   };
   if (chunkChars == 0 || !WriteProgramInChunks(edit, settings, reading, shape, chunkChars, out.get(), &written,
                                                settings.runFindings ? find : nullptr)) {
-    if (settings.runFindings && !found) find();
+    if (settings.runFindings && !foundAll) find();
     ProgressTicker ticker(hwnd, edit.m_nCodeLienCount);
     ProgramOutput w{out.get()};
     WriteProgramLines(edit, settings, reading, text + shape.length, text, 0, reading.lines().size(), 0, w,
@@ -381,6 +383,7 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
     written = static_cast<std::size_t>(w.w - out.get());
   }
   out[written] = 0;
+  *findings = std::move(found);
   DeliverResult(edit, hwnd, out.get(), written);
   return 0;
 }

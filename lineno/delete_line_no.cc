@@ -133,7 +133,9 @@ WCHAR* WriteWithoutNumber(const WCHAR* line, const WCHAR* lineEnd, const Reading
 // (ProgramReading), so that a line keeps its number exactly when a jump of
 // its program lands on it, or when its program computes a jump target.
 // Storage that runs out ends the run without a result (never with a part
-// of the program); the jump map is left as it is.
+// of the program); the jump map is left as it is. With
+// settings.runFindings, *findings gets the reading's findings just before
+// the result goes out.
 unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings,
                               std::vector<CTextEdit::JumpFinding>* findings) {
   const WCHAR* const text = edit.m_pText;
@@ -146,7 +148,8 @@ unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings,
   const JumpSyntax syntax = AwareSyntax(settings);
   ProgramReading reading(text, shape.length, shape.lines, syntax, settings);
   reading.Resolve();
-  if (settings.runFindings) *findings = FindingsOf(text, settings, reading);
+  std::vector<CTextEdit::JumpFinding> found;
+  if (settings.runFindings) found = FindingsOf(text, settings, reading);
 
   using Reading = ProgramReading;
   WCHAR* w = out.get();
@@ -165,6 +168,7 @@ unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings,
     line = lineEnd != textEnd ? lineEnd + 1 : lineEnd;
   }
   *w = 0;
+  *findings = std::move(found);
   DeliverResult(edit, hwnd, out.get(), static_cast<std::size_t>(w - out.get()));
   return 0;
 }
