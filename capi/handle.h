@@ -5,9 +5,9 @@
 // A handle owns one CTextEdit, which holds its settings and runs its
 // operations, with the failure notice on (so that a worker that cannot
 // finish says so), the handle's cancel flag set, and the line map skipped
-// (no C call reads it). It also holds what the
-// C interface adds: the progress callback, the expected line count, and
-// the message of the last call.
+// (no C call reads it). It also holds what the C interface adds: the
+// progress callback, the expected line count, and the message of the last
+// call.
 //
 // Threads: as the header says, one thread at a time per handle; `cancel`
 // alone is written from any thread.

@@ -458,18 +458,17 @@ struct EncodeCursor {
 
 // Where an encoder's unit-by-unit step stopped.
 enum class Stop {
-  kBlockEnd,  // at the end of the block, or one unit past it (a pair)
-  kNul,       // at the text's NUL: the text is encoded
+  kBlockEnd,  // at the end of its stretch, or one unit past it (a pair)
   kRefused,   // at a unit the encoding cannot hold
 };
 
 // The encoders. Each has
 //   kWidest: the most bytes one unit takes (a pair takes 4 for 2 units);
-//   Block(units, out): the fast path for kBlock units before the NUL, in
-//     vector code. Returns the bytes written, or 0 when the block needs the
-//     unit-by-unit step (which then writes it again);
-//   Units(cursor, end, out): one unit at a time from cursor.p up to `end`
-//     or the NUL, committed to the cursor unit by unit;
+//   Block(units, out): the fast path for kBlock units before the text's
+//     end, in vector code. Returns the bytes written, or 0 when the block
+//     needs the unit-by-unit step (which then writes it again);
+//   Units(cursor, end, out): one unit at a time from cursor.p up to `end`,
+//     which lies at most at the NUL, committed to the cursor unit by unit;
 //   and the two that a crew runs (EncodeOnCrew), Measure(p, end, bytes):
 //     the bytes [p, end) take, or false for a unit the encoding refuses.
 
@@ -501,7 +500,6 @@ struct Latin1Encoder {
   static Stop Units(EncodeCursor& c, const char16_t* end, unsigned char* out) {
     for (; c.p < end; ++c.p) {
       const char16_t u = *c.p;
-      if (u == 0) return Stop::kNul;
       if (u > 0xFF) return Stop::kRefused;
       c.lines += u == '\n';
       out[c.pos++] = static_cast<unsigned char>(u);
@@ -547,7 +545,6 @@ struct Utf8Encoder {
   static Stop Units(EncodeCursor& c, const char16_t* end, unsigned char* out) {
     for (; c.p < end; ++c.p) {
       const char16_t u = *c.p;
-      if (u == 0) return Stop::kNul;
       std::uint32_t cp = u;
       if (IsSurrogate(u)) {
         // A lone surrogate has no UTF-8 form. c.p[1] is at most the NUL.
@@ -573,7 +570,6 @@ struct Utf16Encoder {
   static Stop Units(EncodeCursor& c, const char16_t* end, unsigned char* out) {
     for (; c.p < end; ++c.p) {
       const char16_t u = *c.p;
-      if (u == 0) return Stop::kNul;
       c.lines += u == '\n';
       const unsigned char low = static_cast<unsigned char>(u & 0xFF);
       const unsigned char high = static_cast<unsigned char>(u >> 8);
@@ -584,33 +580,37 @@ struct Utf16Encoder {
   }
 };
 
+// One step of encoding from `c` towards `end` (at most the NUL) at `out`:
+// a whole block in vector code where one lies before `end` and the fast
+// path takes it, else unit by unit up to the block's end or `end`.
+template <typename Encoder>
+Stop EncodeStep(EncodeCursor& c, const char16_t* end, unsigned char* out) {
+  if (end - c.p >= static_cast<std::ptrdiff_t>(kBlock)) {
+    const std::size_t written = Encoder::Block(c.p, out + c.pos);
+    if (written > 0) {
+      c.pos += written;
+      c.lines += CountNewlines(c.p);
+      c.p += kBlock;
+      return Stop::kBlockEnd;
+    }
+  }
+  return Encoder::Units(c, end - c.p < static_cast<std::ptrdiff_t>(kBlock) ? end : c.p + kBlock, out);
+}
+
 // Encodes the text from `c` to its NUL, which stands at `nul`, with
-// `Encoder`, a block at a time.
+// `Encoder`, a step at a time.
 template <typename Encoder>
 Status EncodeWith(EncodeCursor c, const char16_t* nul, Encoding encoding, BigBuffer& out, EncodedText* result) {
-  for (;;) {
+  while (c.p < nul) {
     // Room for a whole block first, so that the encoder checks nothing but
     // the characters.
     if (!Grow(out, c.pos + Encoder::kWidest * (kBlock + 1))) return OutOfMemory();
     unsigned char* o = reinterpret_cast<unsigned char*>(out.data());
-    if (nul - c.p >= static_cast<std::ptrdiff_t>(kBlock)) {
-      const std::size_t written = Encoder::Block(c.p, o + c.pos);
-      if (written > 0) {
-        c.pos += written;
-        c.lines += CountNewlines(c.p);
-        c.p += kBlock;
-        continue;
-      }
-    }
-    switch (Encoder::Units(c, c.p + kBlock, o)) {
-      case Stop::kBlockEnd: break;
-      case Stop::kNul:
-        result->size = c.pos;
-        result->lineEnds = c.lines;
-        return Status::Ok();
-      case Stop::kRefused: return Unencodable(*c.p, encoding, c.lines);
-    }
+    if (EncodeStep<Encoder>(c, nul, o) == Stop::kRefused) return Unencodable(*c.p, encoding, c.lines);
   }
+  result->size = c.pos;
+  result->lineEnds = c.lines;
+  return Status::Ok();
 }
 
 // Encodes [p, end), which holds no NUL and nothing `Encoder` refuses, at
@@ -618,19 +618,7 @@ Status EncodeWith(EncodeCursor c, const char16_t* nul, Encoding encoding, BigBuf
 template <typename Encoder>
 std::size_t EncodePiece(const char16_t* p, const char16_t* end, unsigned char* out) {
   EncodeCursor c{p};
-  while (c.p < end) {
-    if (end - c.p >= static_cast<std::ptrdiff_t>(kBlock)) {
-      const std::size_t written = Encoder::Block(c.p, out + c.pos);
-      if (written > 0) {
-        c.pos += written;
-        c.lines += CountNewlines(c.p);
-        c.p += kBlock;
-        continue;
-      }
-    }
-    const char16_t* const stop = end - c.p < static_cast<std::ptrdiff_t>(kBlock) ? end : c.p + kBlock;
-    (void)Encoder::Units(c, stop, out);
-  }
+  while (c.p < end) (void)EncodeStep<Encoder>(c, end, out);
   return c.lines;
 }
 

@@ -123,21 +123,13 @@ Status ReadAll(const InputFile& file, std::size_t sizeHint, std::size_t budget, 
   if (!out->buffer.Allocate(offset + sizeHint + 2)) return TooLarge(sizeHint, budget, false);
   char* dst = out->buffer.data() + offset;
   std::size_t got = 0;
-  bool mayHaveGrown = true;
   if (CrewPays(sizeHint)) {
     // A large file in stretches on several cores, which also fault the
-    // buffer's fresh pages there.
+    // buffer's fresh pages there. Reads at offsets leave the file's
+    // position anywhere: the probe below reads on from the end of them.
     Status read = ReadStretches(file, dst, sizeHint, &got);
+    if (read.ok() && got == sizeHint) read = SeekTo(file, got);
     if (!read.ok()) return read;
-    mayHaveGrown = false;
-    if (got == sizeHint) {
-      char probe;
-      std::size_t n = 0;
-      read = ReadChunkAt(file, &probe, 1, got, &n);
-      mayHaveGrown = read.ok() && n == 1;
-      if (mayHaveGrown) read = SeekTo(file, got);  // read on as a stream, below
-      if (!read.ok()) return read;
-    }
   } else {
     while (got < sizeHint) {
       std::size_t n = 0;
@@ -147,7 +139,7 @@ Status ReadAll(const InputFile& file, std::size_t sizeHint, std::size_t budget, 
       got += n;
     }
   }
-  if (got == sizeHint && mayHaveGrown) {
+  if (got == sizeHint) {
     // The file may have grown since; then read on as a stream.
     char probe;
     std::size_t n = 0;

@@ -50,7 +50,8 @@ Status Refusal(Operation op, bool strict, std::size_t errors) {
 // text is still intact then, since the encoding has not begun.
 //
 // A check that detects the forms of control auto (BackgroundCheck::
-// Detecting) runs beside an operation that declared `guess`; when it finds
+// Detecting) runs beside an operation that declared `guess`, or the
+// operation's own findings are judged (JudgeOwnFindings); when they show
 // other forms, the result is not taken (retake()) and nothing is encoded,
 // so the operation can run again on the intact input with the forms found.
 class EncodingSink : public ResultSink {
@@ -247,17 +248,15 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
                                                     : Severity::kOperation;
   const bool showProgress = ShowProgress(settings.progress, bytes.size);
   // --control auto: the forms this program shows, and its findings once
-  // they are declared, from one reading. Before an operation on a large
-  // text without a progress line, that reading runs beside the operation,
-  // which guesses the forms most programs show, none but M99 P: only a
-  // program that shows another form is handled again.
+  // they are declared. Renumber and delete-numbers with the program-aware
+  // reading judge the findings of their own reading of the program
+  // (CTextEdit::SetRunFindings), so that it is read once: they start on
+  // the forms most programs show, none but M99 P, and run again only for a
+  // program whose findings name another form. With --literal, a large
+  // text's forms and findings come from one reading beside the operation,
+  // which makes the same guess. With a progress line, whose bar would run
+  // twice, and for check, they come from one reading first.
   const bool detects = ChecksJumps(op) && operation.control == Control::kAuto;
-  // Renumber and delete-numbers with the program-aware reading judge the
-  // findings of their own reading of the program (CTextEdit::
-  // SetRunFindings), so that it is read once. Under auto they, too, start
-  // on the guess, and run again only for a program whose findings name
-  // another form; with a progress line, whose bar would run twice, the
-  // forms are found first.
   const bool ownFindings =
       ChecksJumps(op) && op != Operation::kCheck && !operation.literal && !(detects && showProgress);
   const bool guesses =
@@ -267,13 +266,13 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   std::optional<JumpReport> checked;
   if (detects && !guesses) {
     checked.emplace();
-    result.status = DetectAndCheckJumpsOf(&operation, text.text, FindingFileName(input), severity, &*checked);
+    result.status = DetectAndCheckJumpsOf(&operation, text.text, fileName, severity, &*checked);
     if (!result.status.ok()) return result;
   }
   if (op == Operation::kCheck) {
     if (!checked) {
       checked.emplace();
-      result.status = CheckJumpsOf(operation, text.text, FindingFileName(input), severity, &*checked);
+      result.status = CheckJumpsOf(operation, text.text, fileName, severity, &*checked);
     }
     result.report = std::move(checked->text);
     result.findings = checked->findings > 0;
@@ -289,9 +288,9 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   } else if (ownFindings) {
     // No check beside: the run finds for itself.
   } else if (guesses) {
-    check.emplace(BackgroundCheck::Detecting{}, operation, text.text, text.length, FindingFileName(input), severity);
+    check.emplace(BackgroundCheck::Detecting{}, operation, text.text, text.length, fileName, severity);
   } else if (ChecksJumps(op) || checksComments) {
-    check.emplace(operation, text.text, text.length, FindingFileName(input), severity);
+    check.emplace(operation, text.text, text.length, fileName, severity);
   }
 
   const std::size_t lines = text.lineEnds + (text.length > 0 && text.text[text.length - 1] != u'\n' ? 1 : 0);
@@ -303,7 +302,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
   }
   std::u16string diffName;
   if (settings.output == OutputMode::kDiff) {
-    if (!DecodeUtf8String(FindingFileName(input), &diffName)) diffName.assign(1, u'?');
+    if (!DecodeUtf8String(fileName, &diffName)) diffName.assign(1, u'?');
   }
   std::optional<EncodingSink> sink;
   const auto run = [&] {

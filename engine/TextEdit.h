@@ -67,7 +67,7 @@ ReadingSettings ReadingSettingsOf(const CTextEdit& edit);
 }  // namespace brenlo::lineno
 namespace brenlo {
 // internal: sends an operation's result (engine/frames.h)
-void DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length);
+void DeliverResult(CTextEdit& edit, const WCHAR* text, std::size_t length);
 }  // namespace brenlo
 
 class BRENLO_API CTextEdit {
@@ -590,7 +590,7 @@ class BRENLO_API CTextEdit {
   friend unsigned NormalModeThreadProc(void* object);
   friend unsigned CompactModeThreadProc(void* object);
   friend brenlo::lineno::ReadingSettings brenlo::lineno::ReadingSettingsOf(const CTextEdit& edit);
-  friend void brenlo::DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length);
+  friend void brenlo::DeliverResult(CTextEdit& edit, const WCHAR* text, std::size_t length);
 
   void CopyFrom(const CTextEdit& other);
 

@@ -32,9 +32,9 @@ void SendFailure(const FailureNotice& notice) {
   if (notice.on) port::SendToWindow(notice.hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_FAILED, 0);
 }
 
-void DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length) {
+void DeliverResult(CTextEdit& edit, const WCHAR* text, std::size_t length) {
   if (edit.m_bResultLengthNoted) edit.m_nResultLength = length != kLengthUnknown ? length : TextLength(text);
-  port::SendToWindow(hwnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_TEXT, reinterpret_cast<LPARAM>(text));
+  port::SendToWindow(edit.m_hWnd, WM_TEXTEDIT_RESULT, TEXTEDIT_RESULT_TEXT, reinterpret_cast<LPARAM>(text));
 }
 
 void SendBegin(HWND hwnd) { port::SendToWindow(hwnd, WM_TEXTEDIT_BEGIN, 0, 0); }

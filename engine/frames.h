@@ -62,14 +62,14 @@ int RunSynchronousOperation(const CancelCheck& cancel, Body&& body);
 inline constexpr std::size_t kLengthUnknown = static_cast<std::size_t>(-1);
 
 // Sends WM_TEXTEDIT_RESULT (wParam TEXTEDIT_RESULT_TEXT) with `text`, the
-// result of `edit`'s operation, to `hwnd`, having noted its length in
-// `edit` when the object asks for it (SetResultLengthNoted): `length`, or
-// the text measured when that is kLengthUnknown.
+// result of `edit`'s operation, to its window (m_hWnd), having noted its
+// length in `edit` when the object asks for it (SetResultLengthNoted):
+// `length`, or the text measured when that is kLengthUnknown.
 // REQUIRES: text is not null and NUL-terminated; `length`, when given, is
 // its length; the caller's worker owns `edit` until the message is sent.
 // Returns when the host has handled the message, or at once when there is
 // no window.
-void DeliverResult(CTextEdit& edit, HWND hwnd, const WCHAR* text, std::size_t length = kLengthUnknown);
+void DeliverResult(CTextEdit& edit, const WCHAR* text, std::size_t length = kLengthUnknown);
 
 // Sends (or, for PostProgress, posts) one message with wParam 0, lParam 0.
 void SendBegin(HWND hwnd);

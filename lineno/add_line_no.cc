@@ -122,7 +122,7 @@ unsigned NumberLines(CTextEdit& edit, RunState*& runSlot, const std::vector<CTex
                          out.get());
   }
   *end = 0;
-  DeliverResult(edit, hwnd, out.get(), static_cast<std::size_t>(end - out.get()));
+  DeliverResult(edit, out.get(), static_cast<std::size_t>(end - out.get()));
   return 0;
 }
 
@@ -222,9 +222,8 @@ void EnterInLineMap(std::unordered_map<int, int>& lineMap, const ProgramReading:
   if ((facts.flags & kNumberedCarrier) == kNumberedCarrier) lineMap.try_emplace(facts.carried, facts.assigned);
 }
 
-// A chunk's outLength once its writing found it other than counted.
-constexpr std::size_t kMiscounted = static_cast<std::size_t>(-1);
-// The writings that fell back so (testing::ProgramWritingFallbacks).
+// The chunked writings that fell back to one thread
+// (testing::ProgramWritingFallbacks).
 std::atomic<std::size_t> g_writingFallbacks{0};
 
 // A piece of the program-aware renumbering's output: whole lines of the
@@ -257,6 +256,10 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
   using Reading = ProgramReading;
   const WCHAR* const text = edit.m_pText;
   const WCHAR* const textEnd = text + shape.length;
+  const auto fallBack = [] {
+    g_writingFallbacks.fetch_add(1, std::memory_order_relaxed);
+    return false;
+  };
   const std::vector<Reading::Stretch>& stretches = reading.stretches();
   // A text read in pieces is written in those pieces, whose output lengths
   // the reading knows; otherwise the chunks count theirs first.
@@ -285,10 +288,7 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
                            [](const Reading::Jump& jump, std::size_t l) { return jump.line < l; }) -
           jumps.begin());
     }
-    if (line != reading.lines().size()) {
-      g_writingFallbacks.fetch_add(1, std::memory_order_relaxed);
-      return false;
-    }
+    if (line != reading.lines().size()) return fallBack();
     OnCores(chunks.size(), [&](std::size_t i) {
       ProgramChunk& c = chunks[i];
       ProgramOutputCount count;
@@ -302,14 +302,12 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
     c.outOffset = total;
     total += c.outLength;
   }
-  if (static_cast<long long>(total) != static_cast<long long>(shape.length) + reading.Growth()) {
-    g_writingFallbacks.fetch_add(1, std::memory_order_relaxed);
-    return false;
-  }
+  if (static_cast<long long>(total) != static_cast<long long>(shape.length) + reading.Growth()) return fallBack();
   std::unordered_map<int, int>& lineMap = edit.m_LineMapTable;
   // The pieces beside the chunks first: the line map, then `beside`.
   const std::size_t mapPiece = settings.lineMapSkipped ? 0 : 1;
   const std::size_t besidePieces = mapPiece + (beside ? 1 : 0);
+  std::atomic<bool> miscounted{false};
   OnCores(chunks.size() + besidePieces, [&](std::size_t i) {
     if (i < mapPiece) {
       for (const Reading::Line& facts : reading.lines()) {
@@ -322,19 +320,15 @@ bool WriteProgramInChunks(CTextEdit& edit, const ReadingSettings& settings, cons
       beside();
       return;
     }
-    ProgramChunk& c = chunks[i - besidePieces];
+    const ProgramChunk& c = chunks[i - besidePieces];
     ProgramOutputWithin out{base + c.outOffset, base + c.outOffset + c.outLength};
     WriteProgramLines(edit, settings, reading, textEnd, c.begin, c.firstLine, c.lines, c.firstJump, out,
                       [](const Reading::Line&) {});
     // A chunk that wrote other than it counted (which the reading's
-    // lengths rule out) marks the writing as failed.
-    if (out.over || out.w != base + c.outOffset + c.outLength) c.outLength = kMiscounted;
+    // lengths rule out) fails the writing.
+    if (out.over || out.w != base + c.outOffset + c.outLength) miscounted = true;
   });
-  for (const ProgramChunk& c : chunks) {
-    if (c.outLength != kMiscounted) continue;
-    g_writingFallbacks.fetch_add(1, std::memory_order_relaxed);
-    return false;
-  }
+  if (miscounted) return fallBack();
   SendTicksOfLines(edit.m_hWnd, reading.lines().size(), edit.m_nCodeLienCount, settings.cancel);
   *written = total;
   return true;
@@ -384,7 +378,7 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
   }
   out[written] = 0;
   *findings = std::move(found);
-  DeliverResult(edit, hwnd, out.get(), written);
+  DeliverResult(edit, out.get(), written);
   return 0;
 }
 

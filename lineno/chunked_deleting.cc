@@ -108,7 +108,7 @@ unsigned DeleteInChunks(CTextEdit& edit, RunState*& runSlot, const std::vector<C
     written = 0;
   }
   out[written] = 0;
-  DeliverResult(edit, hwnd, out.get(), written);
+  DeliverResult(edit, out.get(), written);
   return 0;
 }
 

@@ -429,7 +429,7 @@ unsigned NumberInChunks(CTextEdit& edit, RunState*& runSlot, const JumpSyntax& s
     SendTicksOfLines(hwnd, shape.lines, edit.m_nCodeLienCount, s.cancel);
   }
   out[total] = 0;
-  DeliverResult(edit, hwnd, out.get(), total);
+  DeliverResult(edit, out.get(), total);
   return 0;
 }
 

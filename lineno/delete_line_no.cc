@@ -103,7 +103,7 @@ unsigned DeleteNumbers(CTextEdit& edit, RunState*& runSlot, const std::vector<CT
     if (edit.FailureNoticeOn()) throw;
   }
   *w = 0;
-  DeliverResult(edit, hwnd, out.get(), static_cast<std::size_t>(w - out.get()));
+  DeliverResult(edit, out.get(), static_cast<std::size_t>(w - out.get()));
   return 0;
 }
 
@@ -169,7 +169,7 @@ unsigned DeleteProgramNumbers(CTextEdit& edit, const ReadingSettings& settings,
   }
   *w = 0;
   *findings = std::move(found);
-  DeliverResult(edit, hwnd, out.get(), static_cast<std::size_t>(w - out.get()));
+  DeliverResult(edit, out.get(), static_cast<std::size_t>(w - out.get()));
   return 0;
 }
 

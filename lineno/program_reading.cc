@@ -983,18 +983,14 @@ void ProgramReading::Resolve() {
     }
   }
 
-  // The stretch of each jump, which its rewritten target grows: the jumps
-  // stand in text order.
+  // The stretch of each jump, which its rewritten target grows, and each
+  // stretch's first jump: the jumps stand in text order.
   std::size_t stretch = 0;
   for (std::size_t j = 0; j < jumps_.size(); ++j) {
-    while (stretch + 1 < stretches_.size() && jumps_[j].line >= stretches_[stretch + 1].firstLine) {
+    Jump& jump = jumps_[j];
+    while (stretch + 1 < stretches_.size() && jump.line >= stretches_[stretch + 1].firstLine) {
       stretches_[++stretch].firstJump = j;
     }
-  }
-  for (++stretch; stretch < stretches_.size(); ++stretch) stretches_[stretch].firstJump = jumps_.size();
-  stretch = 0;
-  for (Jump& jump : jumps_) {
-    while (stretch + 1 < stretches_.size() && jump.line >= stretches_[stretch + 1].firstLine) ++stretch;
     if (jump.computed) continue;
     const std::uint32_t program = lines_[jump.line].program;
     jump.local = Search(program, jump.number, jump.line);
@@ -1039,6 +1035,7 @@ void ProgramReading::Resolve() {
       stretches_[stretch].growth += grows;
     }
   }
+  for (++stretch; stretch < stretches_.size(); ++stretch) stretches_[stretch].firstJump = jumps_.size();
 }
 
 }  // namespace brenlo::lineno

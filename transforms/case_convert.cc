@@ -76,7 +76,6 @@ void ConvertCase(const WCHAR* src, WCHAR* dst, std::size_t n) {
 // always answers 0.
 template <bool kUpper>
 int DeliverConverted(CTextEdit& edit, const brenlo::CancelCheck& cancel, const WCHAR* text) {
-  const HWND hwnd = edit.m_hWnd;
   if (text == nullptr) return -1;
   return brenlo::RunSynchronousOperation(cancel, [&]() -> int {
     const std::size_t n = brenlo::TextLength(text);
@@ -91,7 +90,7 @@ int DeliverConverted(CTextEdit& edit, const brenlo::CancelCheck& cancel, const W
       ConvertCase<kUpper>(begin, out + (begin - text), static_cast<std::size_t>(end - begin));
     });
     out[n] = 0;
-    brenlo::DeliverResult(edit, hwnd, out, n);
+    brenlo::DeliverResult(edit, out, n);
     return 0;
   });
 }

@@ -79,7 +79,7 @@ int CTextEdit::AddComment(const WCHAR* text) {
               return static_cast<std::size_t>(end - begin) + lines * perLine;
             },
             writeLines);
-        brenlo::DeliverResult(*this, m_hWnd, block.get());
+        brenlo::DeliverResult(*this, block.get());
         return 0;
       }
     }
@@ -108,7 +108,7 @@ int CTextEdit::AddComment(const WCHAR* text) {
     brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * perLine + 1);
     WCHAR* const written = writeLines(text, text + n, block.get());
     *written = 0;
-    brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(written - block.get()));
+    brenlo::DeliverResult(*this, block.get(), static_cast<std::size_t>(written - block.get()));
     return 0;
   });
 }
@@ -137,7 +137,7 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
         p = line.next;
       }
       *out = 0;
-      brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(out - block.get()));
+      brenlo::DeliverResult(*this, block.get(), static_cast<std::size_t>(out - block.get()));
       return 0;
     }
 
@@ -156,7 +156,7 @@ int CTextEdit::DeleteComment(const WCHAR* text) {
     };
     const std::size_t n = brenlo::TextLength(text);
     const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
-    brenlo::DeliverResult(*this, m_hWnd, block.get());
+    brenlo::DeliverResult(*this, block.get());
     return 0;
   });
 }

@@ -124,7 +124,7 @@ unsigned CompactModeThreadProc(void* object) {
         const brenlo::CommentStyle style = brenlo::CommentStyleOf(*self);
         const brenlo::TextBlock block =
             Compact(text, text + n, self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self));
-        brenlo::DeliverResult(*self, self->m_hWnd, block.get());
+        brenlo::DeliverResult(*self, block.get());
         return 0;
       },
       kNoResult);

@@ -39,7 +39,7 @@ int CTextEdit::DeleteEmptyLine(const WCHAR* text) {
       while (brenlo::IsWhitespace(*p)) ++p;
     }
     *out = 0;
-    brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(out - block.get()));
+    brenlo::DeliverResult(*this, block.get(), static_cast<std::size_t>(out - block.get()));
     return 0;
   });
 }

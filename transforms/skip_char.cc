@@ -166,7 +166,7 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
               return static_cast<std::size_t>(end - begin) + (brenlo::CountOf(begin, end, u'\n') + 1) * mark.size();
             },
             writeLines);
-        brenlo::DeliverResult(*this, m_hWnd, block.get());
+        brenlo::DeliverResult(*this, block.get());
         return 0;
       }
     }
@@ -182,7 +182,7 @@ int CTextEdit::AddSkipChar(const WCHAR* text) {
     brenlo::TextBlock block = brenlo::NewTextBlock(n + lines * mark.size() + 1);
     WCHAR* const written = writeLines(text, text + n, block.get());
     *written = 0;
-    brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(written - block.get()));
+    brenlo::DeliverResult(*this, block.get(), static_cast<std::size_t>(written - block.get()));
     return 0;
   });
 }
@@ -205,7 +205,7 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
       WCHAR* const written =
           WriteUnmarkedText(text, end, brenlo::transforms::SkipMarkSyntaxOf(*this), cancel, block.get());
       *written = 0;
-      brenlo::DeliverResult(*this, m_hWnd, block.get(), static_cast<std::size_t>(written - block.get()));
+      brenlo::DeliverResult(*this, block.get(), static_cast<std::size_t>(written - block.get()));
       return 0;
     }
     // Copies the runs between marks; a NUL mark is never found, since no
@@ -217,7 +217,7 @@ int CTextEdit::DeleteSkipChar(const WCHAR* text) {
       return out;
     };
     const brenlo::TextBlock block = brenlo::transforms::StripText(text, n, strip);
-    brenlo::DeliverResult(*this, m_hWnd, block.get());
+    brenlo::DeliverResult(*this, block.get());
     return 0;
   });
 }

@@ -58,7 +58,7 @@ unsigned AddSpaceCharThreadProc(void* object) {
           block = brenlo::NewTextBlock(brenlo::transforms::SpacedCapacity(n));
           space(text, text + n, block.get());
         }
-        brenlo::DeliverResult(*self, self->m_hWnd, block.get());
+        brenlo::DeliverResult(*self, block.get());
         return 0;
       },
       kNoResult);
@@ -81,7 +81,7 @@ unsigned NormalModeThreadProc(void* object) {
         brenlo::transforms::SpaceText<true>(text, text + n, block.get(), WCHAR('\t'),
                                             self->ProgramAware() ? &style : nullptr, brenlo::CancelCheckOf(*self),
                                             [hwnd] { brenlo::PostProgress(hwnd); });
-        brenlo::DeliverResult(*self, hwnd, block.get());
+        brenlo::DeliverResult(*self, block.get());
         return 0;
       },
       kNoResult);
