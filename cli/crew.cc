@@ -25,7 +25,10 @@ std::size_t CrewLeastPiece() { return leastPiece.load(std::memory_order_relaxed)
 
 // What a crew's calling thread and its helpers share: the pass in hand (a
 // generation number tells a helper that a new one has come), the next index
-// to hand out, and how many helpers are still at the pass.
+// to hand out, and how many helpers are at the pass. A pass is open from
+// its start until the calling thread finds no index left; a helper joins
+// it only while it is open, so that the caller waits for the helpers that
+// took part, never for one that has yet to wake up.
 struct Crew::Shared {
   std::mutex mu;
   std::condition_variable wake;  // a new pass, or the end
@@ -33,6 +36,7 @@ struct Crew::Shared {
   std::size_t helpers = 0;       // helpers with the crew
   unsigned long long generation = 0;
   bool stopping = false;
+  bool open = false;  // the current pass still takes helpers
   const std::function<void(std::size_t)>* body = nullptr;
   std::size_t count = 0;
   std::atomic<std::size_t> next{0};
@@ -50,6 +54,8 @@ struct Crew::Shared {
       wake.wait(lock, [&] { return stopping || generation != seen; });
       if (stopping) break;
       seen = generation;
+      if (!open) continue;  // too late: every index of the pass is taken
+      ++busy;
       lock.unlock();
       Work();
       lock.lock();
@@ -150,12 +156,13 @@ void Crew::For(std::size_t n, const std::function<void(std::size_t)>& body) {
   s.body = &body;
   s.count = n;
   s.next = 0;
-  s.busy = s.helpers;
+  s.open = true;
   ++s.generation;
   lock.unlock();
   s.wake.notify_all();
   s.Work();
   lock.lock();
+  s.open = false;
   s.done.wait(lock, [&] { return s.busy == 0; });
   s.body = nullptr;
 }

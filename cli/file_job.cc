@@ -312,7 +312,7 @@ JobResult RunJob(HostWindow& host, const std::string& input, const JobSettings& 
                   settings.output == OutputMode::kDiff);
     if (settings.output == OutputMode::kDiff) sink->DiffUnder(&diffName);
     if (ownFindings) sink->JudgeOwnFindings(&operation, &fileName, severity, detects);
-    Status ran = host.Run(operation, text.text, lines, bar.get(), *sink);
+    Status ran = host.Run(operation, text.text, text.length, lines, bar.get(), *sink);
     if (ownFindings) result.diagnostics = sink->report().text;
     return ran;
   };

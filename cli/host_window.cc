@@ -96,8 +96,8 @@ void HostWindow::OnMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::size_t lines, ProgressListener* progress,
-                       ResultSink& sink) {
+Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::size_t length, std::size_t lines,
+                       ProgressListener* progress, ResultSink& sink) {
   if (window_.hwnd() == nullptr) return Status::Error("no host window could be created");
   last_.reset();
   last_ = std::make_unique<CTextEdit>();
@@ -114,7 +114,8 @@ Status HostWindow::Run(const OperationSettings& s, const char16_t* text, std::si
   // renumbering would otherwise fill on one thread.
   edit.SetLineMapSkipped(true);
   edit.SetRunFindings(sink.WantsFindings());
-  edit.SetResultLengthNoted(true);  // the sinks take the text without measuring it
+  edit.SetResultLengthNoted(true);              // the sinks take the text without measuring it
+  edit.SetTextLength(ToLibrary(text), length);  // nor does the library measure it
   run_ = Current{};
   run_.sink = &sink;
   if (SendsProgress(s.operation)) run_.progress = progress;

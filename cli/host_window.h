@@ -83,16 +83,17 @@ class HostWindow : private MessageHandler {
   HostWindow& operator=(const HostWindow&) = delete;
 
   // Runs one operation on `text` and returns once `sink` has taken the
-  // result, or with an error when no complete result came. `lines` is the
+  // result, or with an error when no complete result came. `length` is the
+  // text's length, which the library then need not measure; `lines` is the
   // number of lines of `text` (a last one without '\n' included), which
   // the numbering operations' progress is measured by; `progress` may be
   // null.
   // REQUIRES: called on the window's thread; settings.operation is not
-  // kCheck; text is NUL-terminated and stays unchanged until the sink is
-  // called (the sink itself may reuse its storage: the library no longer
-  // reads the input then).
-  Status Run(const OperationSettings& settings, const char16_t* text, std::size_t lines, ProgressListener* progress,
-             ResultSink& sink);
+  // kCheck; text is NUL-terminated at text + length and stays unchanged
+  // until the sink is called (the sink itself may reuse its storage: the
+  // library no longer reads the input then).
+  Status Run(const OperationSettings& settings, const char16_t* text, std::size_t length, std::size_t lines,
+             ProgressListener* progress, ResultSink& sink);
 
   // Destroys the object of the last run, if any.
   void ReleaseLast() { last_.reset(); }

@@ -29,7 +29,7 @@ TEST(HostWindowTest, StorageFailureAnywhereGivesAnErrorOrTheWholeResult) {
       CopySink sink;
       const long failedBefore = testing::FailedAllocations();
       testing::FailAllocationAfter(passes);
-      Status status = host.Run(Settings(c.operation), kInput.c_str(), LinesOf(kInput), nullptr, sink);
+      Status status = host.Run(Settings(c.operation), kInput.c_str(), kInput.size(), LinesOf(kInput), nullptr, sink);
       testing::ClearAllocationFailure();
       ASSERT_TRUE(testing::WaitForWorkersIdle(20000));
       const bool failed = testing::FailedAllocations() != failedBefore;

@@ -20,7 +20,7 @@ TEST(HostWindowTest, EveryOperationDeliversItsResultOnce) {
     SCOPED_TRACE(static_cast<int>(c.operation));
     CopySink sink;
     CountingProgress progress;
-    Status status = host.Run(Settings(c.operation), kInput.c_str(), LinesOf(kInput), &progress, sink);
+    Status status = host.Run(Settings(c.operation), kInput.c_str(), kInput.size(), LinesOf(kInput), &progress, sink);
     ASSERT_TRUE(status.ok()) << status.message();
     EXPECT_EQ(Shown(sink.result), Shown(c.output));
     EXPECT_EQ(sink.calls, 1);
@@ -41,7 +41,7 @@ TEST(HostWindowTest, ProgressTicksAreTheCountTheBarExpects) {
     for (Operation op : {Operation::kRenumber, Operation::kDeleteNumbers}) {
       CopySink sink;
       CountingProgress progress;
-      ASSERT_TRUE(host.Run(Settings(op), text.c_str(), LinesOf(text), &progress, sink).ok());
+      ASSERT_TRUE(host.Run(Settings(op), text.c_str(), text.size(), LinesOf(text), &progress, sink).ok());
       EXPECT_EQ(static_cast<std::size_t>(progress.ticks), ProgressBar::ExpectedTicks(lines));
     }
   }

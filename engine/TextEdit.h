@@ -583,6 +583,21 @@ class BRENLO_API CTextEdit {
   bool ResultLengthNoted() const { return m_bResultLengthNoted; }
   std::size_t ResultLength() const { return m_nResultLength; }
 
+  // --- The length of a text, told by the host --------------------------------
+  // Off by default: before it reads, an operation looks for its text's NUL,
+  // on one thread (about 3 ms for a million lines). A host that knows the
+  // length tells it here, for the text it is about to pass: a
+  // program-aware AddLineNo or ResetLineNo of `text` (this very pointer)
+  // takes `length` as the text's length, and checks it while it counts the
+  // lines on the library's threads. When the character at `length` is not a
+  // NUL, or a NUL comes before it, the run measures the text as without the
+  // setting, so the output and the messages are the same either way.
+  // SetTextLength(nullptr, 0) forgets it; other operations ignore it.
+  // Copies carry it.
+  // REQUIRES: until the host forgets it, or changes or frees that text,
+  // `text` holds at least length + 1 readable characters.
+  void SetTextLength(const WCHAR* text, std::size_t length);
+
  private:
   friend unsigned LineNoThreadProc(void* object);
   friend unsigned DeleteLineNoThreadProc(void* object);
@@ -646,6 +661,10 @@ class BRENLO_API CTextEdit {
   // The length of the last result (SetResultLengthNoted); both copied.
   bool m_bResultLengthNoted = false;
   std::size_t m_nResultLength = 0;
+  // The text whose length the host told (SetTextLength), or null, and that
+  // length; copied.
+  const WCHAR* m_pToldText = nullptr;
+  std::size_t m_nToldLength = 0;
 };
 
 #endif  // BRENLO_ENGINE_TEXTEDIT_H_

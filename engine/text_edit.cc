@@ -77,6 +77,8 @@ void CTextEdit::CopyFrom(const CTextEdit& other) {
   m_RunFindings = other.m_RunFindings;
   m_bResultLengthNoted = other.m_bResultLengthNoted;
   m_nResultLength = other.m_nResultLength;
+  m_pToldText = other.m_pToldText;
+  m_nToldLength = other.m_nToldLength;
 }
 
 void CTextEdit::SetHWnd(HWND hWnd) { m_hWnd = hWnd; }
@@ -121,5 +123,9 @@ void CTextEdit::SetCancelFlag(const std::atomic<bool>* flag) { m_pCancel = flag;
 void CTextEdit::SetLineMapSkipped(bool on) { m_bLineMapSkipped = on; }
 void CTextEdit::SetRunFindings(bool on) { m_bRunFindings = on; }
 void CTextEdit::SetResultLengthNoted(bool on) { m_bResultLengthNoted = on; }
+void CTextEdit::SetTextLength(const WCHAR* text, std::size_t length) {
+  m_pToldText = text;
+  m_nToldLength = text != nullptr ? length : 0;
+}
 
 WCHAR CTextEdit::GetLineEndChar(const WCHAR* /*text*/) { return WCHAR('\n'); }

@@ -302,13 +302,19 @@ inline std::size_t TextLength(const WCHAR* text) {
 #endif
 }
 
-// The '\n' characters of [p, end). Eight characters a step with SSE2, each
-// 16-bit lane counting its own, summed before a lane could overflow.
-inline std::size_t CountLineEnds(const WCHAR* p, const WCHAR* end) {
+namespace scan_internal {
+
+// The '\n' characters of [p, end), and with kSeesNul, in *nul, whether a
+// NUL stands among them. Eight characters a step with SSE2, each 16-bit
+// lane counting its own, summed before a lane could overflow.
+template <bool kSeesNul>
+std::size_t CountLineEnds(const WCHAR* p, const WCHAR* end, bool* nul) {
   std::size_t count = 0;
+  bool zero = false;
 #if defined(__SSE2__)
   const __m128i newline = _mm_set1_epi16('\n');
   const __m128i ones = _mm_set1_epi16(1);
+  __m128i zeros = _mm_setzero_si128();
   while (end - p >= 8) {
     // At most 32767 steps a round, so that a lane stays below 2^15 and its
     // sum with madd (which reads lanes as signed) is right.
@@ -316,16 +322,36 @@ inline std::size_t CountLineEnds(const WCHAR* p, const WCHAR* end) {
     const WCHAR* const roundEnd = p + 8 * steps;
     __m128i lanes = _mm_setzero_si128();
     for (; p != roundEnd; p += 8) {
-      lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newline));
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      lanes = _mm_sub_epi16(lanes, _mm_cmpeq_epi16(v, newline));
+      if (kSeesNul) zeros = _mm_or_si128(zeros, _mm_cmpeq_epi16(v, _mm_setzero_si128()));
     }
     alignas(16) std::int32_t sums[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(sums), _mm_madd_epi16(lanes, ones));
     count += static_cast<std::size_t>(sums[0]) + static_cast<std::size_t>(sums[1]) + static_cast<std::size_t>(sums[2]) +
              static_cast<std::size_t>(sums[3]);
   }
+  zero = _mm_movemask_epi8(zeros) != 0;
 #endif
-  for (; p != end; ++p) count += *p == u'\n';
+  for (; p != end; ++p) {
+    count += *p == u'\n';
+    if (kSeesNul) zero = zero || *p == 0;
+  }
+  if (kSeesNul) *nul = zero;
   return count;
+}
+
+}  // namespace scan_internal
+
+// The '\n' characters of [p, end).
+inline std::size_t CountLineEnds(const WCHAR* p, const WCHAR* end) {
+  return scan_internal::CountLineEnds<false>(p, end, nullptr);
+}
+
+// The '\n' characters of [p, end), and in *nul whether a NUL stands among
+// them, in the same one pass.
+inline std::size_t CountLineEndsSeeingNul(const WCHAR* p, const WCHAR* end, bool* nul) {
+  return scan_internal::CountLineEnds<true>(p, end, nul);
 }
 
 // A text's length and its lines, as the line-numbering operations count

@@ -114,6 +114,28 @@ TEST(TextScanTest, LengthScansAtEveryAlignment) {
   }
 }
 
+// CountLineEndsSeeingNul: a NUL at every position of texts up to three
+// blocks and a half, among line ends and fillers that hold a zero byte (so
+// that a comparison of bytes, not characters, shows), and none at all.
+TEST(TextScanTest, CountLineEndsSeeingNulAtEveryPosition) {
+  for (const WCHAR filler : {WCHAR(0x0100), WCHAR(0xFF00), WCHAR('A')}) {
+    for (std::size_t length = 0; length <= 28; ++length) {
+      for (std::size_t nulAt = 0; nulAt <= length; ++nulAt) {
+        Text text(length, filler);
+        for (std::size_t i = 0; i < length; i += 3) text[i] = WCHAR('\n');
+        if (nulAt < length) text[nulAt] = 0;
+        std::size_t newlines = 0;
+        for (const WCHAR c : text) newlines += c == WCHAR('\n');
+        SCOPED_TRACE(::testing::Message()
+                     << "filler " << unsigned(filler) << " length " << length << " NUL at " << nulAt);
+        bool nul = !(nulAt < length);
+        EXPECT_EQ(CountLineEndsSeeingNul(text.data(), text.data() + length, &nul), newlines);
+        EXPECT_EQ(nul, nulAt < length);
+      }
+    }
+  }
+}
+
 // CountLineEnds sums its lanes in rounds: a stretch of line ends alone,
 // longer than a round, counts every one, and one around a round's end too.
 TEST(TextScanTest, CountLineEndsAcrossItsRounds) {

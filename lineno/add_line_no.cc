@@ -347,10 +347,10 @@ unsigned NumberProgram(CTextEdit& edit, const ReadingSettings& settings,
   using Reading = ProgramReading;
   const HWND hwnd = edit.m_hWnd;
   const WCHAR* const text = edit.m_pText;
-  const TextShape shape = MeasureText(text);
   const JumpSyntax syntax = AwareSyntax(settings);
   SendBegin(hwnd);
-  ProgramReading reading(text, shape.length, shape.lines, syntax, settings);
+  ProgramReading reading(text, syntax, settings);
+  const TextShape shape = reading.shape();
   reading.Resolve();
   TextBlock out = NewTextBlock(AddSize(shape.length + static_cast<std::size_t>(reading.Growth()), 1));
   CheckAllocation();

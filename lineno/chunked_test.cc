@@ -267,6 +267,50 @@ TEST(ChunkedLineNoTest, ATextReadInPiecesIsWrittenInItsPieces) {
   }
 }
 
+// SetTextLength: a program-aware renumbering, whole or read in pieces,
+// takes a length told right and gives the measured run's outcome; a length
+// that falls short of the NUL, one past a NUL that ends the text early, and
+// one told for another text are not taken, and the run measures the text
+// as without the setting.
+TEST(ChunkedLineNoTest, ATextLengthToldIsTakenOnlyWhenRight) {
+  const Operation add = &CTextEdit::AddLineNo;
+  Text early = Programs();
+  const std::size_t end = early.size();
+  early += u'\0';
+  early += Mixed();  // past the NUL that ends the text
+  const Text other = Mixed();
+  const struct {
+    const char* name;
+    const Text& text;
+    const WCHAR* toldFor;  // null: the text run
+    std::size_t told;
+    bool taken;
+  } kTold[] = {
+      {"right", early, nullptr, end, true},
+      {"short of the NUL", early, nullptr, end - 1, false},
+      {"past a NUL", early, nullptr, early.size(), false},
+      {"for another text", early, other.c_str(), end, false},
+  };
+  for (const std::size_t pieceChars : {std::size_t{0}, std::size_t{7}, std::size_t{40}}) {
+    brenlo::testing::SetReadingPieceSize(pieceChars);
+    const Outcome measured = RunChunked(Aware, add, early, 7);
+    for (const auto& t : kTold) {
+      SCOPED_TRACE(std::string("told ") + t.name + ", read in pieces of " + std::to_string(pieceChars));
+      const std::size_t taken = brenlo::testing::ToldLengthsTaken();
+      const Outcome told = RunChunked(
+          [&t](CTextEdit& edit) {
+            Aware(edit);
+            edit.SetTextLength(t.toldFor != nullptr ? t.toldFor : t.text.c_str(), t.told);
+          },
+          add, t.text, 7);
+      EXPECT_EQ(told, measured);
+      EXPECT_EQ(brenlo::testing::ToldLengthsTaken() - taken, t.taken ? 1u : 0u);
+    }
+  }
+  brenlo::testing::SetReadingPieceSize(0);
+  EXPECT_EQ(RunChunked(Aware, add, early, 7).text, RunChunked(Aware, add, Programs(), 7).text);
+}
+
 // Without helpers the chunks run one after another on the worker's thread,
 // to the same result.
 TEST(ChunkedLineNoTest, WithoutHelpersTheChunksRunOnTheWorker) {

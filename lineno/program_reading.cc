@@ -92,6 +92,7 @@ ReadingSettings ReadingSettingsOf(const CTextEdit& edit) {
   settings.lineMapSkipped = edit.m_bLineMapSkipped;
   settings.runFindings = edit.m_bRunFindings;
   settings.cancel = CancelCheckOf(edit);
+  if (edit.m_pText != nullptr && edit.m_pText == edit.m_pToldText) settings.toldLength = edit.m_nToldLength;
   return settings;
 }
 
@@ -151,13 +152,14 @@ namespace {
 // kLeastPiece characters and at most kMostPieces of them.
 constexpr std::size_t kPiecedText = std::size_t{1} << 20;
 constexpr std::size_t kLeastPiece = std::size_t{1} << 18;
-constexpr std::size_t kMostPieces = 32;
+constexpr std::size_t kMostPieces = 64;
 // Resolve looks through the lines of a large text in shares of at least
 // this many lines, at most kMostPieces of them.
 constexpr std::size_t kLeastShare = std::size_t{1} << 16;
 
 // SetPieceSizeForTesting: 0, or the size that stands for both.
 std::atomic<std::size_t> g_testPieceSize{0};
+std::atomic<std::size_t> g_toldLengthsTaken{0};
 
 // Runs body(i) for every piece i through ParallelFor, or here one after the
 // other when it could not start. An exception leaves a piece on the thread
@@ -179,6 +181,15 @@ void ForEachPiece(std::size_t count, Body&& body) {
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+}
+
+// The number of the program a call with `value` names: `value` when a
+// program has it, or for more than four digits that name none, its last
+// four (a repeat count before the program number).
+// REQUIRES: `numbers` (the programs' numbers) is sorted.
+int CalledProgram(const std::vector<int>& numbers, int value) {
+  if (value > 9999 && !std::binary_search(numbers.begin(), numbers.end(), value)) return value % 10000;
+  return value;
 }
 
 // Whether `sorted` holds `value`, searched from *finger, the place of the
@@ -279,7 +290,9 @@ int NumberAt(const ReadingSettings& settings, const SequenceCycle& cycle, long l
 // that runs on into it), and the numbers of its lines before its first
 // program line are counted from the start of the sequence; Join puts both
 // right.
-struct ProgramReading::Piece {
+// Aligned to a cache line: the counts a piece's reader adds to on every
+// line would otherwise share one with the next piece, read on another core.
+struct alignas(64) ProgramReading::Piece {
   const WCHAR* begin = nullptr;
   const WCHAR* end = nullptr;
   std::size_t firstLine = 0;  // the index of its first line in the text
@@ -675,12 +688,34 @@ class ProgramReading::PieceReader {
 ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_t lines, const JumpSyntax& syntax,
                                const ReadingSettings& settings)
     : text_(text), textEnd_(text + length), syntax_(&syntax), settings_(settings) {
+  (void)ReadText(length, lines, /*lengthChecked=*/true);
+}
+
+ProgramReading::ProgramReading(const WCHAR* text, const JumpSyntax& syntax, const ReadingSettings& settings)
+    : text_(text), textEnd_(text), syntax_(&syntax), settings_(settings) {
+  const std::size_t told = settings.toldLength;
+  if (told != ReadingSettings::kUntold && text[told] == 0 && ReadText(told, 0, /*lengthChecked=*/false)) {
+    g_toldLengthsTaken.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  const TextShape shape = MeasureText(text);
+  (void)ReadText(shape.length, shape.lines, /*lengthChecked=*/true);
+}
+
+bool ProgramReading::ReadText(std::size_t length, std::size_t lines, bool lengthChecked) {
+  const WCHAR* const text = text_;
+  textEnd_ = text + length;
   const std::size_t testSize = g_testPieceSize.load(std::memory_order_relaxed);
   const std::size_t leastPiece = testSize != 0 ? testSize : kLeastPiece;
   const std::size_t piecedText = testSize != 0 ? testSize : kPiecedText;
   std::vector<Piece> pieces;
   CheckAllocation();
   if (length < piecedText || length / leastPiece < 2) {
+    if (!lengthChecked) {
+      bool nul = false;
+      lines = CountLineEndsSeeingNul(text, textEnd_, &nul) + (length != 0 && textEnd_[-1] != u'\n' ? 1 : 0);
+      if (nul) return false;
+    }
     lines_.reserve(lines);
     pieces.resize(1);
     pieces[0].begin = text;
@@ -707,12 +742,18 @@ ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_
     }
     if (begin != textEnd_) cut(textEnd_);
     // Each piece's lines, counted on the piece's own core, place its lines
-    // in the one table.
-    ForEachPiece(pieces.size(), [&pieces, this](std::size_t i) {
+    // in the one table. A length not checked yet is checked in the same
+    // pass.
+    std::atomic<bool> nul{false};
+    ForEachPiece(pieces.size(), [&pieces, &nul, lengthChecked, this](std::size_t i) {
       Piece& piece = pieces[i];
-      piece.lineCount = CountLineEnds(piece.begin, piece.end);
+      bool seen = false;
+      piece.lineCount =
+          lengthChecked ? CountLineEnds(piece.begin, piece.end) : CountLineEndsSeeingNul(piece.begin, piece.end, &seen);
+      if (seen) nul.store(true, std::memory_order_relaxed);
       if (piece.end == textEnd_ && piece.begin != piece.end && piece.end[-1] != u'\n') ++piece.lineCount;
     });
+    if (nul.load(std::memory_order_relaxed)) return false;
     std::size_t total = 0;
     for (Piece& piece : pieces) {
       piece.firstLine = total;
@@ -723,6 +764,7 @@ ProgramReading::ProgramReading(const WCHAR* text, std::size_t length, std::size_
   }
   ReadPieces(pieces);
   Join(pieces);
+  return true;
 }
 
 ProgramReading::~ProgramReading() = default;
@@ -972,70 +1014,89 @@ void ProgramReading::Resolve() {
     numbers.push_back(program.number);
   }
   std::sort(numbers.begin(), numbers.end());
-  auto named = [&numbers](int value) {
-    if (value > 9999 && !std::binary_search(numbers.begin(), numbers.end(), value)) return value % 10000;
-    return value;
-  };
   for (const Call& call : calls_) {
-    const int number = named(call.program);
+    const int number = CalledProgram(numbers, call.program);
     for (Program& program : programs_) {
       if (program.hasNumber && program.number == number) program.called = true;
     }
   }
 
-  // The stretch of each jump, which its rewritten target grows, and each
-  // stretch's first jump: the jumps stand in text order.
+  // Each stretch's first jump: the jumps stand in text order.
   std::size_t stretch = 0;
   for (std::size_t j = 0; j < jumps_.size(); ++j) {
-    Jump& jump = jumps_[j];
-    while (stretch + 1 < stretches_.size() && jump.line >= stretches_[stretch + 1].firstLine) {
+    while (stretch + 1 < stretches_.size() && jumps_[j].line >= stretches_[stretch + 1].firstLine) {
       stretches_[++stretch].firstJump = j;
-    }
-    if (jump.computed) continue;
-    const std::uint32_t program = lines_[jump.line].program;
-    jump.local = Search(program, jump.number, jump.line);
-    jump.caller = Jump::kNoCaller;
-    const Program& own = programs_[program];
-    if (!jump.ret || !(own.called || own.endsWithM99)) {
-      jump.landing = jump.local;
-    } else {
-      // A return: into the one program that calls this one, searched from
-      // each of its calls; left unresolved when the text shows no single
-      // caller or its calls would land apart.
-      jump.landing = kUnresolvedReturn;
-      std::uint32_t caller = 0;
-      bool oneProgram = own.hasNumber;
-      bool oneLanding = true;
-      bool anyCall = false;
-      std::size_t landing = kNowhere;
-      for (const Call& call : calls_) {
-        if (!own.hasNumber || named(call.program) != own.number) continue;
-        const std::uint32_t from = lines_[call.line].program;
-        const std::size_t here = Search(from, jump.number, call.line);
-        if (anyCall && from != caller) oneProgram = false;
-        if (anyCall && here != landing) oneLanding = false;
-        caller = from;
-        landing = here;
-        anyCall = true;
-        // Deleting keeps every block a return may come back to.
-        if (here != kNowhere) lines_[here].flags |= kTargeted;
-      }
-      if (oneProgram && anyCall) jump.caller = caller;
-      if (oneProgram && oneLanding && anyCall && landing != kNowhere) jump.landing = landing;
-      // Deleting keeps the subprogram's own line n as well, in case the
-      // return is a jump of its own after all.
-      if (jump.local != kNowhere) lines_[jump.local].flags |= kTargeted;
-    }
-    if (jump.landing < lines_.size()) lines_[jump.landing].flags |= kTargeted;
-    // A rewritten target takes the new number of the line it lands on.
-    if (jump.landing < lines_.size() && (lines_[jump.landing].flags & kNumbered) != 0 && !jump.inWord) {
-      const long long grows =
-          DecimalLength(lines_[jump.landing].assigned) - static_cast<long long>(jump.targetEnd - jump.target);
-      growth_ += grows;
-      stretches_[stretch].growth += grows;
     }
   }
   for (++stretch; stretch < stretches_.size(); ++stretch) stretches_[stretch].firstJump = jumps_.size();
+  // The jumps of each stretch on a core of their own: a jump writes only
+  // itself, and marks lines through MarkTargeted; the growth of its
+  // rewritten target goes to its stretch.
+  std::vector<long long> grown(stretches_.size(), 0);
+  ForEachPiece(stretches_.size(), [&](std::size_t s) {
+    const std::size_t end = s + 1 < stretches_.size() ? stretches_[s + 1].firstJump : jumps_.size();
+    for (std::size_t j = stretches_[s].firstJump; j < end; ++j) grown[s] += ResolveJump(jumps_[j], numbers);
+  });
+  for (std::size_t s = 0; s < stretches_.size(); ++s) {
+    growth_ += grown[s];
+    stretches_[s].growth += grown[s];
+  }
+}
+
+static_assert(std::atomic_ref<std::uint8_t>::is_always_lock_free);
+
+void ProgramReading::MarkTargeted(std::size_t line) {
+  std::atomic_ref<std::uint8_t>(lines_[line].flags).fetch_or(kTargeted, std::memory_order_relaxed);
+}
+
+std::uint8_t ProgramReading::LineFlags(std::size_t line) const {
+  // The table is the reading's own, so the flags may be looked at as
+  // modifiable.
+  return std::atomic_ref<std::uint8_t>(const_cast<std::uint8_t&>(lines_[line].flags)).load(std::memory_order_relaxed);
+}
+
+long long ProgramReading::ResolveJump(Jump& jump, const std::vector<int>& numbers) {
+  if (jump.computed) return 0;
+  const std::uint32_t program = lines_[jump.line].program;
+  jump.local = Search(program, jump.number, jump.line);
+  jump.caller = Jump::kNoCaller;
+  const Program& own = programs_[program];
+  if (!jump.ret || !(own.called || own.endsWithM99)) {
+    jump.landing = jump.local;
+  } else {
+    // A return: into the one program that calls this one, searched from
+    // each of its calls; left unresolved when the text shows no single
+    // caller or its calls would land apart.
+    jump.landing = kUnresolvedReturn;
+    std::uint32_t caller = 0;
+    bool oneProgram = own.hasNumber;
+    bool oneLanding = true;
+    bool anyCall = false;
+    std::size_t landing = kNowhere;
+    for (const Call& call : calls_) {
+      if (!own.hasNumber || CalledProgram(numbers, call.program) != own.number) continue;
+      const std::uint32_t from = lines_[call.line].program;
+      const std::size_t here = Search(from, jump.number, call.line);
+      if (anyCall && from != caller) oneProgram = false;
+      if (anyCall && here != landing) oneLanding = false;
+      caller = from;
+      landing = here;
+      anyCall = true;
+      // Deleting keeps every block a return may come back to.
+      if (here != kNowhere) MarkTargeted(here);
+    }
+    if (oneProgram && anyCall) jump.caller = caller;
+    if (oneProgram && oneLanding && anyCall && landing != kNowhere) jump.landing = landing;
+    // Deleting keeps the subprogram's own line n as well, in case the
+    // return is a jump of its own after all.
+    if (jump.local != kNowhere) MarkTargeted(jump.local);
+  }
+  if (jump.landing >= lines_.size()) return 0;
+  MarkTargeted(jump.landing);
+  // A rewritten target takes the new number of the line it lands on.
+  const Line& landing = lines_[jump.landing];
+  if ((LineFlags(jump.landing) & kNumbered) == 0 || jump.inWord) return 0;
+  return DecimalLength(landing.assigned) - static_cast<long long>(jump.targetEnd - jump.target);
 }
 
 }  // namespace brenlo::lineno
@@ -1043,5 +1104,6 @@ void ProgramReading::Resolve() {
 namespace brenlo::testing {
 
 void SetReadingPieceSize(std::size_t chars) { lineno::g_testPieceSize.store(chars, std::memory_order_relaxed); }
+std::size_t ToldLengthsTaken() { return lineno::g_toldLengthsTaken.load(std::memory_order_relaxed); }
 
 }  // namespace brenlo::testing

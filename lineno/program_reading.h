@@ -40,6 +40,7 @@
 #include "engine/TextEdit.h"
 #include "engine/cancel.h"
 #include "engine/line_start.h"
+#include "engine/text_scan.h"
 #include "lineno/jump_syntax.h"
 #include "lineno/number_sequence.h"
 
@@ -74,6 +75,10 @@ struct ReadingSettings {
   bool runFindings = false;
   // Polled once per line of the reading (the object's, SetCancelFlag).
   CancelCheck cancel;
+  // The length the host told for the operation's text (SetTextLength), or
+  // kUntold.
+  static constexpr std::size_t kUntold = static_cast<std::size_t>(-1);
+  std::size_t toldLength = kUntold;
 };
 
 ReadingSettings ReadingSettingsOf(const CTextEdit& edit);
@@ -223,9 +228,16 @@ class ProgramReading {
   // outlives this.
   ProgramReading(const WCHAR* text, std::size_t length, std::size_t lines, const JumpSyntax& syntax,
                  const ReadingSettings& settings);
+  // Reads NUL-terminated `text`, measured as MeasureText does; with
+  // settings.toldLength, as that long once the reading's own line count has
+  // found no NUL before it (the host's SetTextLength), else measured.
+  ProgramReading(const WCHAR* text, const JumpSyntax& syntax, const ReadingSettings& settings);
   ~ProgramReading();
   ProgramReading(const ProgramReading&) = delete;
   ProgramReading& operator=(const ProgramReading&) = delete;
+
+  // The text's length and lines, as MeasureText gives them.
+  TextShape shape() const { return TextShape{static_cast<std::size_t>(textEnd_ - text_), lines_.size()}; }
 
   // Sends every jump to its line (Jump::landing) and marks the lines that
   // followed jumps land on (kTargeted). Call after construction, and again
@@ -289,6 +301,10 @@ class ProgramReading {
     }
   };
 
+  // Reads the text as `length` characters long, of `lines` lines when
+  // `lengthChecked`. Otherwise counts the lines, and returns false having
+  // read nothing when a NUL stands before text + length.
+  bool ReadText(std::size_t length, std::size_t lines, bool lengthChecked);
   // Reads the pieces, in text order, into the reading.
   void ReadPieces(std::vector<Piece>& pieces);
   // Joins the pieces, read each on its own, into one reading.
@@ -296,6 +312,15 @@ class ProgramReading {
   // The landing of `number` in `program` searched from the line after
   // `from` on, then from the program's start; kNowhere when none carries it.
   std::size_t Search(std::uint32_t program, int number, std::size_t from) const;
+  // Resolve's work for one jump: sends it to its line and marks the lines
+  // it may land on; returns what rewriting its target adds to the output.
+  // `numbers`: the programs' numbers, sorted. Jumps of different stretches
+  // may be resolved at once.
+  long long ResolveJump(Jump& jump, const std::vector<int>& numbers);
+  // Sets kTargeted on a line, and reads a line's flags, while other
+  // threads may be setting it too.
+  void MarkTargeted(std::size_t line);
+  std::uint8_t LineFlags(std::size_t line) const;
 
   const WCHAR* text_;
   const WCHAR* textEnd_;
@@ -327,10 +352,13 @@ class ProgramReading {
 
 namespace brenlo::testing {
 // Test hook: from now on a text of `chars` characters or more is read in
-// pieces of at least `chars` characters (at most 32 of them), so that the
+// pieces of at least `chars` characters (at most 64 of them), so that the
 // joining of pieces can be tried on small texts; 0 restores the library's
 // own sizes. Process-wide; for the Linux test programs.
 BRENLO_TESTING_API void SetReadingPieceSize(std::size_t chars);
+// How many readings, since the process began, took the length the host
+// told (SetTextLength) instead of measuring the text. Any thread.
+BRENLO_TESTING_API std::size_t ToldLengthsTaken();
 // How many program-aware renumberings in chunks, since the process began,
 // found the chunks' lengths other than the reading's or a chunk's output
 // other than its length, and wrote on one thread instead (the writer,

@@ -154,7 +154,7 @@ CommandResult RunCommand(HostWindow& host, const CommandInfo& command, const Ope
     }
     const std::size_t lineCount = static_cast<std::size_t>(std::count(input.begin(), input.end(), u'\n')) + 1;
     CopySink sink(lone.any() ? &lone : nullptr, input.c_str(), command.operation == Operation::kDeleteEmpty);
-    const Status run = host.Run(s, input.c_str(), lineCount, nullptr, sink);
+    const Status run = host.Run(s, input.c_str(), input.size(), lineCount, nullptr, sink);
     result.status = refusal.get();
     if (!result.status.ok()) return result;
     if (!run.ok()) {
