@@ -2,9 +2,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -85,8 +87,7 @@ int RunBatch(const CliOptions& options) {
   if (inputs.empty()) inputs.push_back("-");
   Collector collector(settings.output);
 
-  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), inputs.size());
-  if (threads <= 1) {
+  const auto runHere = [&] {
     // Never destroyed: freeing the last run's object (and its tables) would
     // only delay the exit, which releases the memory anyway. The static
     // keeps it reachable, so leak checkers see no leak.
@@ -97,30 +98,53 @@ int RunBatch(const CliOptions& options) {
       if (!collector.Take(input, result)) break;
     }
     return collector.ExitStatus();
-  }
+  };
+  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), inputs.size());
+  if (threads <= 1) return runHere();
 
+  // The workers put each result in its slot; the collector takes them in
+  // input order, waking only for the one it waits for (a wake-up for each
+  // file would keep the workers queueing for the lock).
   std::mutex mu;
   std::condition_variable ready;
   std::vector<std::optional<JobResult>> results(inputs.size());
+  std::size_t awaited = inputs.size();  // the slot the collector waits for, under mu
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::vector<std::thread> pool;
+  pool.reserve(threads);
+  // The workers start once all are there: starting a thread maps its
+  // stack, which waits while the threads already at work take page faults.
+  std::latch started(1);
   for (std::size_t t = 0; t < threads; ++t) {
-    pool.emplace_back([&] {
-      HostWindow host;
-      while (!stop) {
-        const std::size_t i = next++;
-        if (i >= inputs.size()) break;
-        JobResult result = RunJob(host, inputs[i], settings);
-        std::lock_guard<std::mutex> lock(mu);
-        results[i] = std::move(result);
-        ready.notify_all();
-      }
-    });
+    try {
+      pool.emplace_back([&] {
+        started.wait();
+        HostWindow host;
+        while (!stop) {
+          const std::size_t i = next++;
+          if (i >= inputs.size()) break;
+          JobResult result = RunJob(host, inputs[i], settings);
+          bool wake = false;
+          {
+            std::lock_guard<std::mutex> lock(mu);
+            results[i] = std::move(result);
+            wake = i == awaited;
+          }
+          if (wake) ready.notify_one();
+        }
+      });
+    } catch (const std::system_error&) {
+      break;  // no more threads: those there share the files
+    }
   }
+  started.count_down();
+  if (pool.empty()) return runHere();
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     std::unique_lock<std::mutex> lock(mu);
+    awaited = i;
     ready.wait(lock, [&] { return results[i].has_value(); });
+    awaited = inputs.size();
     JobResult result = std::move(*results[i]);
     results[i].reset();
     lock.unlock();
