@@ -42,11 +42,13 @@ Text RunOperation(FuzzHost& host, CTextEdit& edit, Operation op, const char* nam
 }
 
 Text RunWorkerProc(FuzzHost& host, CTextEdit& edit, WorkerProc proc, const char* name, const Text& text,
-                   const FuzzInput& input, bool posts) {
+                   const FuzzInput& input, bool posts, bool told) {
   const std::unique_ptr<WCHAR[]> block = ExactCopy(text);
   host.Clear();
   edit.m_pText = block.get();
+  if (told) edit.SetTextLength(block.get(), text.size());
   const unsigned code = proc(&edit);
+  edit.SetTextLength(nullptr, 0);
   const bool came = host.Finish(posts);
   ExpectOneResult(host, came, static_cast<int>(code), name, input);
   return host.result();

@@ -35,9 +35,10 @@ using WorkerProc = unsigned (*)(void* object);
 // would: stores a copy of `text` in m_pText and calls `proc` with the
 // object. Its sends reach the host at once, its posts wait in the queue
 // until Finish. Requires exit code 0 and exactly one well-formed result.
+// `told`: the object is told the copy's length (SetTextLength) for the run.
 // REQUIRES: edit reports to host.hwnd().
 Text RunWorkerProc(FuzzHost& host, CTextEdit& edit, WorkerProc proc, const char* name, const Text& text,
-                   const FuzzInput& input, bool posts = false);
+                   const FuzzInput& input, bool posts = false, bool told = false);
 
 // The chunk sizes the line-numbering targets run their worker with, one
 // run each: 0 (the text in one piece; every fuzz text is small) and a size

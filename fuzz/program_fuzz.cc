@@ -189,9 +189,11 @@ void CheckPieces(FuzzHost& host, CTextEdit& edit, const FuzzInput& input, const 
   const std::size_t fallbacks = testing::ProgramWritingFallbacks();
   {
     // Written in chunks too (ChunkSizesFor's forced size): in the reading's
-    // pieces, whose lengths it knows.
+    // pieces, whose lengths it knows. The text's length is told, as the
+    // command line tells it; a text holding a NUL is measured instead.
     const ForcedChunks chunks(ChunkSizesFor(input)[1]);
-    piecedRenumbered = RunWorkerProc(host, edit, &LineNoThreadProc, "LineNoThreadProc", text, input);
+    piecedRenumbered = RunWorkerProc(host, edit, &LineNoThreadProc, "LineNoThreadProc", text, input,
+                                     /*posts=*/false, /*told=*/true);
   }
   Expect(testing::ProgramWritingFallbacks() == fallbacks,
          "written in the reading's pieces, a chunk's output was other than the reading's length for it", input);
