@@ -1,7 +1,6 @@
 #include "cli/batch.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <latch>
 #include <mutex>
 #include <optional>
@@ -67,6 +66,75 @@ class Collector {
   bool fileFailed_ = false;
 };
 
+// The results of a batch's workers, handed to the collector in input order
+// by whichever worker finds the next one in line ready: nobody waits for a
+// result, and nobody is woken for one.
+//
+// Threads: Put from any worker; Finish once no worker is left.
+class InOrder {
+ public:
+  InOrder(const std::vector<std::string>& inputs, Collector& collector)
+      : inputs_(inputs), collector_(collector), slots_(inputs.size()) {}
+
+  // Puts the result of input i in its slot, then hands the results now in
+  // line to the collector, unless another worker is handing them already
+  // (that one then takes this result too).
+  void Put(std::size_t i, JobResult result) {
+    {
+      const std::lock_guard<std::mutex> lock(slotsMu_);
+      slots_[i] = std::move(result);
+    }
+    for (;;) {
+      std::unique_lock<std::mutex> handing(handing_, std::try_to_lock);
+      if (!handing.owns_lock()) return;
+      HandReady();
+      handing.unlock();
+      // A result put while this worker was handing, after its last look,
+      // found the handing taken: look once more.
+      if (!NextReady()) return;
+    }
+  }
+
+  // Hands whatever is left in line. REQUIRES: no worker is left.
+  void Finish() {
+    const std::lock_guard<std::mutex> lock(handing_);
+    HandReady();
+  }
+
+  // Standard output failed: the rest cannot be written, and is dropped.
+  bool stopped() const { return stopped_.load(std::memory_order_relaxed); }
+
+ private:
+  // The caller holds handing_.
+  void HandReady() {
+    for (;;) {
+      std::optional<JobResult> ready;
+      std::size_t index = 0;
+      {
+        const std::lock_guard<std::mutex> lock(slotsMu_);
+        if (next_ == slots_.size() || !slots_[next_]) return;
+        ready = std::move(slots_[next_]);
+        slots_[next_].reset();
+        index = next_++;
+      }
+      if (!stopped() && !collector_.Take(inputs_[index], *ready)) stopped_.store(true, std::memory_order_relaxed);
+    }
+  }
+
+  bool NextReady() {
+    const std::lock_guard<std::mutex> lock(slotsMu_);
+    return next_ != slots_.size() && slots_[next_].has_value();
+  }
+
+  const std::vector<std::string>& inputs_;
+  Collector& collector_;
+  std::mutex handing_;  // held by the worker handing results to the collector
+  std::mutex slotsMu_;  // guards slots_ and next_
+  std::vector<std::optional<JobResult>> slots_;
+  std::size_t next_ = 0;  // the input whose result is next in line
+  std::atomic<bool> stopped_{false};
+};
+
 }  // namespace
 
 int RunBatch(const CliOptions& options) {
@@ -102,15 +170,8 @@ int RunBatch(const CliOptions& options) {
   const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(options.jobs), inputs.size());
   if (threads <= 1) return runHere();
 
-  // The workers put each result in its slot; the collector takes them in
-  // input order, waking only for the one it waits for (a wake-up for each
-  // file would keep the workers queueing for the lock).
-  std::mutex mu;
-  std::condition_variable ready;
-  std::vector<std::optional<JobResult>> results(inputs.size());
-  std::size_t awaited = inputs.size();  // the slot the collector waits for, under mu
+  InOrder results(inputs, collector);
   std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
   std::vector<std::thread> pool;
   pool.reserve(threads);
   // The workers start once all are there: starting a thread maps its
@@ -121,17 +182,10 @@ int RunBatch(const CliOptions& options) {
       pool.emplace_back([&] {
         started.wait();
         HostWindow host;
-        while (!stop) {
+        while (!results.stopped()) {
           const std::size_t i = next++;
           if (i >= inputs.size()) break;
-          JobResult result = RunJob(host, inputs[i], settings);
-          bool wake = false;
-          {
-            std::lock_guard<std::mutex> lock(mu);
-            results[i] = std::move(result);
-            wake = i == awaited;
-          }
-          if (wake) ready.notify_one();
+          results.Put(i, RunJob(host, inputs[i], settings));
         }
       });
     } catch (const std::system_error&) {
@@ -140,21 +194,8 @@ int RunBatch(const CliOptions& options) {
   }
   started.count_down();
   if (pool.empty()) return runHere();
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    std::unique_lock<std::mutex> lock(mu);
-    awaited = i;
-    ready.wait(lock, [&] { return results[i].has_value(); });
-    awaited = inputs.size();
-    JobResult result = std::move(*results[i]);
-    results[i].reset();
-    lock.unlock();
-    if (!collector.Take(inputs[i], result)) {
-      stop = true;  // standard output failed: the rest cannot be written
-      break;
-    }
-  }
-  stop = true;
   for (std::thread& t : pool) t.join();
+  results.Finish();
   return collector.ExitStatus();
 }
 

@@ -82,16 +82,20 @@ TEST_F(CliTest, PosixFileSystemFaultsAreRefusedAndLeaveEverythingAsItWas) {
   ExpectRefusals(cases, {"good.nc", "locked.nc", "ro/prog.nc"}, {"ro"});
 }
 
+// Once, however many files and jobs: the files after it are not written.
 TEST_F(CliTest, AFullStandardOutputIsReported) {
   Write("a.nc", "N1 A\n");
   Write("b.nc", "N1 B\n");
   Launch full;
   full.stdoutPath = "/dev/full";
-  const Outcome o = Run({"renumber", "a.nc", "b.nc"}, full);
-  EXPECT_EQ(o.status, 3);
-  EXPECT_EQ(o.err,
-            "brenlo: standard output cannot be written: No space left on device; free some disk "
-            "space and try again\n");
+  for (const std::string jobs : {"1", "3"}) {
+    SCOPED_TRACE("-j " + jobs);
+    const Outcome o = Run({"renumber", "-j", jobs, "a.nc", "b.nc", "a.nc", "b.nc", "a.nc"}, full);
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err,
+              "brenlo: standard output cannot be written: No space left on device; free some disk "
+              "space and try again\n");
+  }
 }
 
 // -i keeps each file's mode; a symbolic link edited in place changes the

@@ -13,7 +13,13 @@
 // Left out of sanitizer builds, whose runtimes bring their own allocation
 // functions to check every new against its delete.
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)  // clang's way of telling a sanitizer build
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BRENLO_SANITIZER_ALLOCATES 1
+#endif
+#endif
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(BRENLO_SANITIZER_ALLOCATES)
 
 #include <cstdlib>
 #include <new>
