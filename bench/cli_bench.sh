@@ -28,7 +28,9 @@
 #     time a file, and the speed-up.
 # The same figures go to RESULTS_DIR/cli.json.
 #
-# BIN_DIR holds brenlo, brenlo_make_program and brenlo_jump_floor. Exits 1
+# BIN_DIR holds brenlo, brenlo_make_program, brenlo_jump_floor and
+# brenlo_run_timed (which starts and times each batch run: its 10,000 file
+# names come from a list, not from a shell's expansion). Exits 1
 # when a command fails or when brenlo's output has a jump that no longer
 # names its line.
 set -euo pipefail
@@ -56,7 +58,8 @@ results=$2
 brenlo=$bin/brenlo
 generator=$bin/brenlo_make_program
 floor=$bin/brenlo_jump_floor
-for tool in "$brenlo" "$generator" "$floor"; do
+timed=$bin/brenlo_run_timed
+for tool in "$brenlo" "$generator" "$floor" "$timed"; do
   if [ ! -x "$tool" ]; then
     echo "$0: $tool is missing; build the bench preset first (make bench)" >&2
     exit 1
@@ -186,18 +189,20 @@ for ((k = 0; k < 10; k++)); do
   "$generator" 500 "$work/small$k.nc" $((k + 1)) >/dev/null
   small+=("$(<"$work/small$k.nc")")
 done
-batch_files=()
+batch_list=$work/batch_files
+: >"$batch_list"
 for ((f = 0; f < files; f++)); do
   printf '%s\n' "${small[f % 10]}" >"$batch/p$f.nc"
-  batch_files+=("$batch/p$f.nc")
+  echo "$batch/p$f.nc" >>"$batch_list"
 done
 every_core=0-$((all_cores - 1))
-run_batch() { taskset -c "$1" "$brenlo" renumber -j "$2" "${batch_files[@]}" >/dev/null; }
-run_batch "$every_core" 0  # the files into the page cache
+# Prints the microseconds of one run of brenlo on every file of the batch.
+run_batch() { taskset -c "$1" "$timed" "$batch_list" "$brenlo" renumber -j "$2"; }
+run_batch "$every_core" 0 >/dev/null  # the files into the page cache
 one_times=() all_times=()
 for ((r = 0; r < runs; r++)); do
-  one_times+=("$(micros run_batch 0 1)")
-  all_times+=("$(micros run_batch "$every_core" 0)")
+  one_times+=("$(run_batch 0 1)")
+  all_times+=("$(run_batch "$every_core" 0)")
 done
 one_us=$(median "${one_times[@]}")
 all_us=$(median "${all_times[@]}")

@@ -20,8 +20,10 @@ namespace brenlo::cli {
 namespace {
 
 // Bytes decoded or characters encoded per step of the fast loops: small
-// enough for a stack copy that stays in the first-level cache.
-constexpr std::size_t kBlock = 4096;
+// enough for a stack copy that stays in the first-level cache, and for the
+// last part of a text, shorter than a block and taken character by
+// character, to stay short (a batch's programs are a few blocks each).
+constexpr std::size_t kBlock = 1024;
 
 std::string Where(std::size_t byteOffset, std::size_t lineEnds) {
   return "at byte offset " + std::to_string(byteOffset) + " (line " + std::to_string(lineEnds + 1) + ")";

@@ -113,7 +113,8 @@ TEST(EncodingTest, DecodesAndRoundTripsByteForByte) {
 // runs at every block boundary, decoded in place without overtaking the
 // bytes still to be read, and a fresh output buffer that has to grow.
 TEST(EncodingTest, LargeMixedInputsRoundTrip) {
-  // A four-byte character straddles the first block boundary (4096 bytes).
+  // A four-byte character straddles a block boundary (4096 bytes, a whole
+  // number of blocks).
   std::string utf8 = std::string(4094, 'X') + "\xF0\x9F\x94\xA7\n";
   std::u16string expected = std::u16string(4094, u'X') + u"\U0001F527\n";
   for (int i = 0; utf8.size() < 3 * 4096 * 5; ++i) {

@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -119,6 +120,17 @@ WCHAR* CopyWithout(const WCHAR* p, const WCHAR* end, WCHAR* out, Chars... chars)
 // The line's end: its '\n', or `textEnd`, where the text's NUL stands.
 // REQUIRES: line <= textEnd.
 inline const WCHAR* FindLineEnd(const WCHAR* line, const WCHAR* textEnd) { return FindFirstOf(line, textEnd, u'\n'); }
+
+// Whether [p, end) begins with `word`, compared character by character: the
+// words looked for at a line's start (an address, a block-skip mark) are a
+// character or two, which a call to memcmp would cost more than.
+inline bool BeginsWith(const WCHAR* p, const WCHAR* end, std::basic_string_view<WCHAR> word) {
+  if (static_cast<std::size_t>(end - p) < word.size()) return false;
+  for (const WCHAR c : word) {
+    if (*p++ != c) return false;
+  }
+  return true;
+}
 
 // Copies [p, end) to *out up to the first '\n' after which may stand
 // whitespace: a character up to U+0020, or from U+0085 on (IsWhitespace

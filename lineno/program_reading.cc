@@ -109,8 +109,7 @@ ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, 
   const WCHAR* p = start.blankEnd;
   // The mark, and a level that belongs to a ‹/› mark: all the digits right
   // after it, so that none of them is ever read as a line number.
-  if (!skipMark.empty() && static_cast<std::size_t>(lineEnd - p) >= skipMark.size() &&
-      std::equal(skipMark.begin(), skipMark.end(), p)) {
+  if (!skipMark.empty() && BeginsWith(p, lineEnd, skipMark)) {
     p += skipMark.size();
     if (skipMark.back() == u'/') {
       start.levelBegin = p;
@@ -123,7 +122,7 @@ ProgramLineStart ParseProgramLineStart(const WCHAR* line, const WCHAR* lineEnd, 
   if (!address.empty() && p != lineEnd && IsLetter(*p)) {
     const std::size_t n = address.size();
     const bool fits = static_cast<std::size_t>(lineEnd - p) >= n;
-    if (fits && std::equal(address.begin(), address.end(), p)) {
+    if (BeginsWith(p, lineEnd, address)) {
       start.label = p + n != lineEnd && IsLetter(p[n]);
     } else if (fits && p + n != lineEnd && IsDigit(p[n])) {
       bool folded = true;

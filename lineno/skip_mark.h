@@ -6,11 +6,11 @@
 #ifndef BRENLO_LINENO_SKIP_MARK_H_
 #define BRENLO_LINENO_SKIP_MARK_H_
 
-#include <algorithm>
 #include <cstddef>
 #include <string_view>
 
 #include "engine/TextEdit.h"
+#include "engine/text_scan.h"
 
 namespace brenlo::lineno {
 
@@ -23,8 +23,7 @@ inline std::basic_string_view<WCHAR> SkipMarkOf(bool skipFirst, const std::basic
 // How many characters of the line [line, lineEnd) the mark takes: all of
 // the mark when the line begins with it, else 0. An empty mark takes none.
 inline std::size_t SkipMarkLength(const WCHAR* line, const WCHAR* lineEnd, std::basic_string_view<WCHAR> mark) {
-  if (mark.empty() || static_cast<std::size_t>(lineEnd - line) < mark.size()) return 0;
-  return std::equal(mark.begin(), mark.end(), line) ? mark.size() : 0;
+  return !mark.empty() && BeginsWith(line, lineEnd, mark) ? mark.size() : 0;
 }
 
 }  // namespace brenlo::lineno
