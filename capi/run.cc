@@ -83,8 +83,11 @@ brenlo_status FailCancelled(brenlo_handle& handle, const char* name) {
 brenlo_status RunOperation(brenlo_handle& handle, const Operation& op, const WCHAR* text, ResultSink& sink) {
   CTextEdit& edit = *handle.edit;
   std::size_t expectedTicks = 0;
+  std::size_t length = 0;
   if (op.numbering) {
-    const std::size_t lines = MeasureText(text).lines;
+    const TextShape shape = MeasureText(text);
+    const std::size_t lines = shape.lines;
+    length = shape.length;
     const int expected = handle.expectedLines > 0 ? handle.expectedLines : Clamp(lines);
     edit.SetCodeLienCount(expected);
     expectedTicks = ProgressTicker::TicksFor(lines, expected);
@@ -100,6 +103,9 @@ brenlo_status RunOperation(brenlo_handle& handle, const Operation& op, const WCH
     }
     edit.SetHWnd(window.hwnd());
     int code = -1;
+    // Measured above for the ticks: the operation need not measure it
+    // again. Told for this run only, since the text goes when it returns.
+    if (op.numbering) edit.SetTextLength(text, length);
     try {
       code = op.call(edit, text);
     } catch (const std::bad_alloc&) {
@@ -108,6 +114,7 @@ brenlo_status RunOperation(brenlo_handle& handle, const Operation& op, const WCH
     // A worker ends with its result or the failure notice, both sent; when
     // its thread could not start, the notice came during the call.
     if (code == 0 && op.onWorker) window.PumpUntil(listener.done());
+    edit.SetTextLength(nullptr, 0);
     edit.SetHWnd(nullptr);
   }
   if (op.numbering) edit.InitMapTables();  // its positions point into freed texts
