@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,6 +19,7 @@
 #include "engine/cancel.h"
 #include "engine/char_class.h"
 #include "engine/frames.h"
+#include "engine/text_chunks.h"
 #include "engine/text_scan.h"
 
 namespace {
@@ -71,9 +73,10 @@ void ConvertCase(const WCHAR* src, WCHAR* dst, std::size_t n) {
 }
 
 // Copies `text`, converted, into one block of n + 1 characters, block by
-// block (engine/cancel.h), and delivers it. Storage exhausted or cancelled:
-// -1 and nothing sent. The ASCII mapping cannot fail, so a delivered result
-// always answers 0.
+// block (engine/cancel.h), and delivers it; a large text in chunks on the
+// cores (engine/text_chunks.h), each character's case being its own.
+// Storage exhausted or cancelled: -1 and nothing sent. The ASCII mapping
+// cannot fail, so a delivered result always answers 0.
 template <bool kUpper>
 int DeliverConverted(CTextEdit& edit, const brenlo::CancelCheck& cancel, const WCHAR* text) {
   if (text == nullptr) return -1;
@@ -82,15 +85,27 @@ int DeliverConverted(CTextEdit& edit, const brenlo::CancelCheck& cancel, const W
     brenlo::TextBlock block;
     try {
       block = brenlo::NewTextBlock(n + 1);
+      WCHAR* const out = block.get();
+      const auto convert = [&](const WCHAR* from, const WCHAR* to) {
+        brenlo::ForEachBlock(from, to, cancel, [&](const WCHAR* begin, const WCHAR* end) {
+          ConvertCase<kUpper>(begin, out + (begin - text), static_cast<std::size_t>(end - begin));
+        });
+      };
+      if (const std::size_t chunkChars = brenlo::ChunkCharsFor(n); chunkChars != 0) {
+        struct Chunk {
+          const WCHAR* begin = nullptr;
+          const WCHAR* end = nullptr;
+        };
+        const std::vector<Chunk> chunks = brenlo::ChunksOf<Chunk>(text, text + n, chunkChars);
+        brenlo::OnCores(chunks.size(), [&](std::size_t i) { convert(chunks[i].begin, chunks[i].end); });
+      } else {
+        convert(text, text + n);
+      }
+      out[n] = 0;
     } catch (const std::bad_alloc&) {
       return -1;
     }
-    WCHAR* out = block.get();
-    brenlo::ForEachBlock(text, text + n, cancel, [&](const WCHAR* begin, const WCHAR* end) {
-      ConvertCase<kUpper>(begin, out + (begin - text), static_cast<std::size_t>(end - begin));
-    });
-    out[n] = 0;
-    brenlo::DeliverResult(edit, out, n);
+    brenlo::DeliverResult(edit, block.get(), n);
     return 0;
   });
 }

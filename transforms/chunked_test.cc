@@ -1,5 +1,6 @@
-// CompactMode, AddSpaceChar, AddComment, AddSkipChar, DeleteComment and
-// DeleteSkipChar in chunks against the same runs on one thread: the chunk size is forced
+// CompactMode, AddSpaceChar, AddComment, AddSkipChar, DeleteComment,
+// DeleteSkipChar, DeleteEmptyLine, MakeUpperChar and MakeLowerChar in chunks
+// against the same runs on one thread: the chunk size is forced
 // (engine/text_chunks.h), so that small texts are cut into many chunks,
 // down to a line each; the result and the messages must be the one-thread
 // run's, with and without the program-aware reading, and storage that runs
@@ -27,6 +28,7 @@ enum class Failing {
   kNotice,    // a worker: the failure notice, and the call answered 0
   kMinusOne,  // AddSpaceChar_NOMT: the notice, and the call answers -1
   kThrows,    // the synchronous transforms: std::bad_alloc leaves the call, nothing is sent
+  kQuiet,     // the case operations: -1, nothing is sent
 };
 
 struct ChunkedOperation {
@@ -43,6 +45,9 @@ const ChunkedOperation kOperations[] = {
     {"AddSkipChar", &CTextEdit::AddSkipChar, Failing::kThrows},
     {"DeleteComment", &CTextEdit::DeleteComment, Failing::kThrows},
     {"DeleteSkipChar", &CTextEdit::DeleteSkipChar, Failing::kThrows},
+    {"DeleteEmptyLine", &CTextEdit::DeleteEmptyLine, Failing::kThrows},
+    {"MakeUpperChar", &CTextEdit::MakeUpperChar, Failing::kQuiet},
+    {"MakeLowerChar", &CTextEdit::MakeLowerChar, Failing::kQuiet},
 };
 
 constexpr int kThrew = -100;  // Seen::status of a call that std::bad_alloc left
@@ -157,6 +162,7 @@ TEST_F(ChunkedTransformTest, StorageRunningOutGivesTheNoticeAndNoText) {
         case Failing::kNotice: EXPECT_EQ(seen, (Seen{0, "FAILED", T("")})); break;
         case Failing::kMinusOne: EXPECT_EQ(seen, (Seen{-1, "FAILED", T("")})); break;
         case Failing::kThrows: EXPECT_EQ(seen, (Seen{kThrew, "", T("")})); break;
+        case Failing::kQuiet: EXPECT_EQ(seen, (Seen{-1, "", T("")})); break;
       }
       ASSERT_LT(passes, 100);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/cancel.h"
 #include "transforms/operation_testing.h"
 
 namespace brenlo::test {
@@ -34,6 +35,34 @@ TEST_F(EmptyLinesTest, DropsBlankLinesAndIndentation) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(Show(T(c.input)));
     EXPECT_EQ(Show(RunSynchronous(edit_, host_, &CTextEdit::DeleteEmptyLine, T(c.input))), Show(T(c.expected)));
+  }
+}
+
+// The pass copies a long run of lines in blocks (engine/cancel.h): a block
+// that ends inside a line, on a space or a tab, leaves it in its line, and
+// one that ends right before a blank line still drops it.
+TEST_F(EmptyLinesTest, KeepsTheWhitespaceWhereACopyBlockEnds) {
+  const std::size_t block = kCancelBlockChars;
+  struct Long {
+    const char* name;
+    Text input;
+    Text expected;
+  };
+  Text spaced = T("NN");  // a space at every even offset from 2 on, the block's end among them
+  while (spaced.size() < block + 100) spaced += T(" X");
+  spaced += T("\n");
+  Text tabbed = spaced;
+  for (WCHAR& c : tabbed) c = c == u' ' ? u'\t' : c;
+  const Text run = Text(block - 1, u'A') + T("\n");  // its '\n' ends the first block
+  const Long kLong[] = {
+      {"spaces", spaced, spaced},
+      {"tabs", tabbed, tabbed},
+      {"a blank line right after the block", run + T("   \r\nB\n"), run + T("B\n")},
+      {"an indented line right after the block", run + T("\t B\n"), run + T("B\n")},
+  };
+  for (const Long& c : kLong) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(RunSynchronous(edit_, host_, &CTextEdit::DeleteEmptyLine, c.input) == c.expected);
   }
 }
 
