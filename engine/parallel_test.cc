@@ -139,14 +139,15 @@ TEST_F(ParallelForTest, StorageExhaustedReportsFalseAndRunsNothing) {
 TEST_F(ParallelForTest, ABodyMayCallParallelForItself) {
   testing::SetParallelHelpers(2);
   std::atomic<int> inner{0};
-  EXPECT_TRUE(ParallelFor(8, [&](std::size_t) {
-    EXPECT_TRUE(ParallelFor(8, [&](std::size_t) { inner.fetch_add(1); }));
-  }));
+  EXPECT_TRUE(
+      ParallelFor(8, [&](std::size_t) { EXPECT_TRUE(ParallelFor(8, [&](std::size_t) { inner.fetch_add(1); })); }));
   EXPECT_EQ(inner.load(), 64);
 }
 
 // Four callers at once share a budget of two helpers: never more than two
-// bodies run on threads other than their callers'.
+// bodies run on threads other than their callers'. The callers may well
+// finish every body before a helper is running (on two cores they often
+// do), so the four calls go again until helpers have run some bodies.
 TEST_F(ParallelForTest, TheBudgetBoundsTheHelpersOfAllCallersTogether) {
   testing::SetParallelHelpers(2);
   std::atomic<int> helping{0};
@@ -169,9 +170,11 @@ TEST_F(ParallelForTest, TheBudgetBoundsTheHelpersOfAllCallersTogether) {
       if (helper) helping.fetch_sub(1);
     }));
   };
-  std::vector<std::thread> callers;
-  for (int i = 0; i < 4; ++i) callers.emplace_back(call);
-  for (std::thread& t : callers) t.join();
+  for (int round = 0; round < 100 && helperBodies.load() == 0; ++round) {
+    std::vector<std::thread> callers;
+    for (int i = 0; i < 4; ++i) callers.emplace_back(call);
+    for (std::thread& t : callers) t.join();
+  }
   EXPECT_LE(mostHelping.load(), 2);
   EXPECT_GT(helperBodies.load(), 0);
 }
