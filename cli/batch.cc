@@ -1,7 +1,7 @@
 #include "cli/batch.h"
 
 #include <atomic>
-#include <latch>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -176,11 +176,18 @@ int RunBatch(const CliOptions& options) {
   pool.reserve(threads);
   // The workers start once all are there: starting a thread maps its
   // stack, which waits while the threads already at work take page faults.
-  std::latch started(1);
+  // (A mutex and a condition variable, not std::latch, whose wait can
+  // sleep forever with the MinGW runtime.)
+  std::mutex startMu;
+  std::condition_variable startCv;
+  bool started = false;
   for (std::size_t t = 0; t < threads; ++t) {
     try {
       pool.emplace_back([&] {
-        started.wait();
+        {
+          std::unique_lock<std::mutex> lock(startMu);
+          startCv.wait(lock, [&] { return started; });
+        }
         HostWindow host;
         while (!results.stopped()) {
           const std::size_t i = next++;
@@ -192,7 +199,11 @@ int RunBatch(const CliOptions& options) {
       break;  // no more threads: those there share the files
     }
   }
-  started.count_down();
+  {
+    const std::lock_guard<std::mutex> lock(startMu);
+    started = true;
+  }
+  startCv.notify_all();
   if (pool.empty()) return runHere();
   for (std::thread& t : pool) t.join();
   results.Finish();
