@@ -20,8 +20,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -374,6 +374,12 @@ struct TextShape {
   std::size_t lines = 0;
 };
 
+// The lines of the text [text, text + length) that holds `newlines` '\n'
+// characters, counted as TextShape counts them.
+inline std::size_t LinesOf(const WCHAR* text, std::size_t length, std::size_t newlines) {
+  return newlines + (length != 0 && text[length - 1] != u'\n' ? 1 : 0);
+}
+
 inline TextShape MeasureText(const WCHAR* text) {
   TextShape shape;
   std::size_t newlines = 0;
@@ -385,7 +391,7 @@ inline TextShape MeasureText(const WCHAR* text) {
   shape.length = ScanToNul(
       text, [](WCHAR c) -> std::size_t { return c == u'\n'; }, &newlines);
 #endif
-  shape.lines = newlines + (shape.length != 0 && text[shape.length - 1] != u'\n' ? 1 : 0);
+  shape.lines = LinesOf(text, shape.length, newlines);
   return shape;
 }
 

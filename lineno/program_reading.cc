@@ -712,7 +712,7 @@ bool ProgramReading::ReadText(std::size_t length, std::size_t lines, bool length
   if (length < piecedText || length / leastPiece < 2) {
     if (!lengthChecked) {
       bool nul = false;
-      lines = CountLineEndsSeeingNul(text, textEnd_, &nul) + (length != 0 && textEnd_[-1] != u'\n' ? 1 : 0);
+      lines = LinesOf(text, length, CountLineEndsSeeingNul(text, textEnd_, &nul));
       if (nul) return false;
     }
     lines_.reserve(lines);
